@@ -1,0 +1,55 @@
+// The seam between the text-file layer and the operating system. Every call
+// that reaches the system goes through the table `platform`; a test swaps one
+// entry to make that call fail.
+#pragma once
+
+// Error numbers of the layer, in the numbering of the DOS file services.
+enum ErrorNumber : int
+{
+    NoError = 0,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    NoFreeHandle = 4,
+    AccessRefused = 5,
+    InvalidHandle = 6,
+    DiskFull = 101,
+    FileNotOpen = 103,
+    NotOpenForInput = 104,
+    NotOpenForOutput = 105,
+    InvalidNumber = 106,
+    // A device failure is DeviceFailure plus the device's error code.
+    DeviceFailure = 150,
+    DiskWriteProtected = 150,
+    DriveNotReady = 152,
+    DataError = 154,
+    WriteFault = 160,
+    ReadFault = 161,
+    GeneralFailure = 162,
+};
+
+// Each entry gives 0 on success or the error number of the failure.
+struct FileServices
+{
+    // Opens an existing file for reading at its first character.
+    int (*openRead)(const char* name, int& handle);
+    // Creates a file, or empties an existing one, for writing.
+    int (*openWrite)(const char* name, int& handle);
+    // Reads up to size bytes; taken is 0 only at the physical end of the file.
+    int (*read)(int handle, unsigned char* buffer, int size, int& taken);
+    // Writes up to size bytes; taken falls short of size when the file system
+    // has no room left, which is no error at this level.
+    int (*write)(int handle, const unsigned char* buffer, int size, int& taken);
+    int (*close)(int handle);
+    // Writes the bytes to standard output unbuffered, ignoring failures: it is
+    // used only on the way out.
+    void (*writeStandardOutput)(const char* text, int length);
+};
+
+extern FileServices platform;
+
+// The calls of the host system, the defaults of `platform`.
+extern const FileServices hostFileServices;
+
+// Makes a keyboard break end the program at once with exit code 255, and
+// device failures fail the operation instead of stopping the program.
+void PrepareHost();

@@ -1,0 +1,511 @@
+#include "TextFile.h"
+
+#include "Platform.h"
+#include "TextFileState.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+constexpr int EndOfText = -1;
+constexpr unsigned char EndOfFileMark = 26;
+constexpr unsigned char CarriageReturn = 13;
+constexpr unsigned char LineFeed = 10;
+constexpr unsigned char Blank = 32;
+// Only this many characters of a token count.
+constexpr int MaxTokenLength = 32;
+
+int pendingError = NoError;
+
+// The layer's start-up, before main. It does nothing else a program can see.
+[[maybe_unused]] const bool hostPrepared = (PrepareHost(), true);
+
+// Only the first failure counts.
+void SetError(int number)
+{
+    if (pendingError == NoError)
+    {
+        pendingError = number;
+    }
+}
+
+// The reads and writes check these first, in this order.
+bool CanRead(const TextFile& file)
+{
+    if (pendingError != NoError)
+    {
+        return false;
+    }
+    if (file.mode != TextMode::Reading)
+    {
+        SetError(NotOpenForInput);
+        return false;
+    }
+    return true;
+}
+
+bool CanWrite(const TextFile& file)
+{
+    if (pendingError != NoError)
+    {
+        return false;
+    }
+    if (file.mode != TextMode::Writing)
+    {
+        SetError(NotOpenForOutput);
+        return false;
+    }
+    return true;
+}
+
+// A failed read ends the readable text; its error stays pending.
+bool Refill(TextFile& file)
+{
+    if (file.atPhysicalEnd)
+    {
+        return false;
+    }
+    int taken = 0;
+    const int number = platform.read(file.handle, file.buffer, ReadBlockSize, taken);
+    if (number != NoError || taken <= 0)
+    {
+        SetError(number);
+        file.atPhysicalEnd = true;
+        return false;
+    }
+    file.position = 0;
+    file.filled = taken;
+    return true;
+}
+
+// The next character, unconsumed, or EndOfText at the physical end or at a
+// code 26, which is never consumed.
+inline int Peek(TextFile& file)
+{
+    if (file.position == file.filled && !Refill(file))
+    {
+        return EndOfText;
+    }
+    const unsigned char character = file.buffer[file.position];
+    return character == EndOfFileMark ? EndOfText : character;
+}
+
+// The held characters count as passed on even when the file system refuses
+// them.
+void PassOn(TextFile& file)
+{
+    if (file.held == 0)
+    {
+        return;
+    }
+    int taken = 0;
+    const int number = platform.write(file.handle, file.buffer, file.held, taken);
+    if (number != NoError)
+    {
+        SetError(number);
+    }
+    else if (taken < file.held)
+    {
+        SetError(DiskFull);
+    }
+    file.held = 0;
+}
+
+// Each block goes to the file the moment its last character is written; after
+// a failure the rest of the characters are dropped.
+void Put(TextFile& file, const unsigned char* characters, int count)
+{
+    while (count > 0)
+    {
+        int room = WriteBlockSize - file.held;
+        const int part = count < room ? count : room;
+        std::memcpy(file.buffer + file.held, characters, static_cast<size_t>(part));
+        file.held += part;
+        characters += part;
+        count -= part;
+        if (file.held == WriteBlockSize)
+        {
+            PassOn(file);
+            if (pendingError != NoError)
+            {
+                return;
+            }
+        }
+    }
+}
+
+int HexDigit(unsigned char character)
+{
+    if (character >= '0' && character <= '9')
+    {
+        return character - '0';
+    }
+    if (character >= 'A' && character <= 'F')
+    {
+        return character - 'A' + 10;
+    }
+    if (character >= 'a' && character <= 'f')
+    {
+        return character - 'a' + 10;
+    }
+    return -1;
+}
+
+// The number grammar: an optional sign, then decimal digits up to 2147483647
+// or $ and hexadecimal digits up to FFFFFFFF, using every character. On
+// failure stop is the 0-based index of the character where the conversion
+// stopped, or length when the text ran out.
+bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, int& stop)
+{
+    int index = 0;
+    bool negative = false;
+    if (index < length && (text[index] == '+' || text[index] == '-'))
+    {
+        negative = text[index] == '-';
+        ++index;
+    }
+    const bool hexadecimal = index < length && text[index] == '$';
+    if (hexadecimal)
+    {
+        ++index;
+    }
+    if (index == length)
+    {
+        stop = length;
+        return false;
+    }
+    std::uint32_t magnitude = 0;
+    for (; index < length; ++index)
+    {
+        if (hexadecimal)
+        {
+            const int digit = HexDigit(text[index]);
+            if (digit < 0 || magnitude > 0x0FFFFFFFu)
+            {
+                stop = index;
+                return false;
+            }
+            magnitude = magnitude * 16 + static_cast<std::uint32_t>(digit);
+        }
+        else
+        {
+            const int digit = text[index] - '0';
+            if (digit < 0 || digit > 9 || magnitude > (2147483647u - static_cast<std::uint32_t>(digit)) / 10)
+            {
+                stop = index;
+                return false;
+            }
+            magnitude = magnitude * 10 + static_cast<std::uint32_t>(digit);
+        }
+    }
+    if (negative)
+    {
+        magnitude = 0u - magnitude;
+    }
+    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFFu));
+    return true;
+}
+
+void CopyName(TextFile& file, const char* name)
+{
+    size_t length = std::strlen(name);
+    if (length > MaxNameLength)
+    {
+        length = MaxNameLength;
+    }
+    std::memcpy(file.name, name, length);
+    file.name[length] = '\0';
+}
+
+// A stable number for a source file, from its name without the directory, so
+// that the location does not depend on where the tree was built.
+std::uint16_t SourceNumber(const char* path)
+{
+    const char* name = path;
+    for (const char* character = path; *character != '\0'; ++character)
+    {
+        if (*character == '/' || *character == '\\')
+        {
+            name = character + 1;
+        }
+    }
+    std::uint32_t hash = 2166136261u;
+    for (const char* character = name; *character != '\0'; ++character)
+    {
+        hash = (hash ^ static_cast<unsigned char>(*character)) * 16777619u;
+    }
+    return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
+}
+
+void PutHex(char* text, std::uint16_t value)
+{
+    const char digits[] = "0123456789ABCDEF";
+    for (int place = 3; place >= 0; --place)
+    {
+        text[place] = digits[value & 0xF];
+        value = static_cast<std::uint16_t>(value >> 4);
+    }
+}
+
+} // namespace
+
+void OpenRead(TextFile& file, const char* name)
+{
+    if (file.mode != TextMode::Closed)
+    {
+        CloseFile(file);
+    }
+    CopyName(file, name);
+    const int number = platform.openRead(file.name, file.handle);
+    if (number != NoError)
+    {
+        SetError(number);
+        return;
+    }
+    file.mode = TextMode::Reading;
+    file.position = 0;
+    file.filled = 0;
+    file.atPhysicalEnd = false;
+}
+
+void OpenWrite(TextFile& file, const char* name)
+{
+    if (file.mode != TextMode::Closed)
+    {
+        CloseFile(file);
+    }
+    CopyName(file, name);
+    const int number = platform.openWrite(file.name, file.handle);
+    if (number != NoError)
+    {
+        SetError(number);
+        return;
+    }
+    file.mode = TextMode::Writing;
+    file.held = 0;
+}
+
+std::int16_t ReadInt(TextFile& file)
+{
+    if (!CanRead(file))
+    {
+        return 0;
+    }
+    int character = Peek(file);
+    while (character != EndOfText && character <= Blank)
+    {
+        ++file.position;
+        character = Peek(file);
+    }
+    if (character == EndOfText)
+    {
+        return 0;
+    }
+    unsigned char token[MaxTokenLength];
+    int length = 0;
+    while (character != EndOfText && character > Blank)
+    {
+        if (length < MaxTokenLength)
+        {
+            token[length++] = static_cast<unsigned char>(character);
+        }
+        ++file.position;
+        character = Peek(file);
+    }
+    std::int16_t value = 0;
+    int stop = 0;
+    if (pendingError != NoError)
+    {
+        return 0;
+    }
+    if (!ConvertNumber(token, length, value, stop))
+    {
+        SetError(InvalidNumber);
+        return 0;
+    }
+    return value;
+}
+
+void ReadRest(TextFile& file, CountedString& text)
+{
+    text.length = 0;
+    if (!CanRead(file))
+    {
+        return;
+    }
+    int character = Peek(file);
+    while (character != EndOfText && character != CarriageReturn && text.length < MaxStringLength)
+    {
+        text.chars[++text.length] = static_cast<unsigned char>(character);
+        ++file.position;
+        character = Peek(file);
+    }
+    if (pendingError != NoError)
+    {
+        text.length = 0;
+    }
+}
+
+void SkipLine(TextFile& file)
+{
+    if (!CanRead(file))
+    {
+        return;
+    }
+    int character = Peek(file);
+    while (character != EndOfText)
+    {
+        ++file.position;
+        if (character == CarriageReturn)
+        {
+            if (Peek(file) == LineFeed)
+            {
+                ++file.position;
+            }
+            return;
+        }
+        character = Peek(file);
+    }
+}
+
+void WriteInt(TextFile& file, std::int16_t value)
+{
+    if (!CanWrite(file))
+    {
+        return;
+    }
+    // Six characters hold -32768.
+    unsigned char text[6];
+    int start = sizeof text;
+    int magnitude = value < 0 ? -value : value;
+    do
+    {
+        text[--start] = static_cast<unsigned char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0)
+    {
+        text[--start] = '-';
+    }
+    Put(file, text + start, static_cast<int>(sizeof text) - start);
+}
+
+void WriteChar(TextFile& file, char character)
+{
+    if (!CanWrite(file))
+    {
+        return;
+    }
+    const auto code = static_cast<unsigned char>(character);
+    Put(file, &code, 1);
+}
+
+void WriteText(TextFile& file, const CountedString& text)
+{
+    if (!CanWrite(file))
+    {
+        return;
+    }
+    Put(file, text.chars + 1, text.length);
+}
+
+void WriteText(TextFile& file, const char* text)
+{
+    if (!CanWrite(file))
+    {
+        return;
+    }
+    Put(file, reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+}
+
+void EndLine(TextFile& file)
+{
+    if (!CanWrite(file))
+    {
+        return;
+    }
+    const unsigned char lineEnd[] = {CarriageReturn, LineFeed};
+    Put(file, lineEnd, 2);
+}
+
+void CloseFile(TextFile& file)
+{
+    if (file.mode == TextMode::Closed)
+    {
+        SetError(FileNotOpen);
+        return;
+    }
+    if (file.mode == TextMode::Writing)
+    {
+        PassOn(file);
+    }
+    const int number = platform.close(file.handle);
+    if (number != NoError)
+    {
+        SetError(number);
+    }
+    file.mode = TextMode::Closed;
+}
+
+std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)
+{
+    int start = 1;
+    while (start <= text.length && text.chars[start] == Blank)
+    {
+        ++start;
+    }
+    std::int16_t value = 0;
+    int stop = 0;
+    if (!ConvertNumber(text.chars + start, text.length - start + 1, value, stop))
+    {
+        errorPos = static_cast<std::int16_t>(start + stop);
+        return 0;
+    }
+    errorPos = 0;
+    return value;
+}
+
+void AppendChar(CountedString& text, char character)
+{
+    if (text.length < MaxStringLength)
+    {
+        text.chars[++text.length] = static_cast<unsigned char>(character);
+    }
+}
+
+void RefuseInput()
+{
+    SetError(InvalidNumber);
+}
+
+void CheckIO(const char* file, int line)
+{
+    if (pendingError != NoError)
+    {
+        ErrorExit(pendingError, file, line);
+    }
+}
+
+void ErrorExit(int number, const char* file, int line)
+{
+    char text[] = "Runtime error 000 at 0000:0000.\r\n";
+    text[14] = static_cast<char>('0' + number / 100 % 10);
+    text[15] = static_cast<char>('0' + number / 10 % 10);
+    text[16] = static_cast<char>('0' + number % 10);
+    PutHex(text + 21, SourceNumber(file));
+    PutHex(text + 26, static_cast<std::uint16_t>(line));
+    platform.writeStandardOutput(text, static_cast<int>(sizeof text) - 1);
+    std::exit(number);
+}
+
+int PendingError()
+{
+    return pendingError;
+}
+
+void ClearPendingError()
+{
+    pendingError = NoError;
+}

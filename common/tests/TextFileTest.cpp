@@ -1,0 +1,661 @@
+#include "common/TextFile.h"
+
+#include "common/Platform.h"
+#include "common/TextFileState.h"
+
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// One file in memory behind the file services seam. Reads hand out at most
+// chunk bytes, so that a small chunk makes every character cross a refill.
+struct FakeDisk
+{
+    std::string input;
+    size_t readAt = 0;
+    int chunk = ReadBlockSize;
+    std::string output;
+    std::vector<int> writeSizes;
+    size_t capacity = 1u << 20;
+    int openCount = 0;
+    int closeCount = 0;
+    // The error number each call gives instead of working, 0 for none.
+    int openReadError = 0;
+    int openWriteError = 0;
+    int readError = 0;
+    size_t readErrorAt = 0;
+    int writeError = 0;
+    int closeError = 0;
+};
+
+FakeDisk disk;
+
+int FakeOpenRead(const char*, int& handle)
+{
+    handle = 7;
+    if (disk.openReadError != 0)
+    {
+        return disk.openReadError;
+    }
+    ++disk.openCount;
+    disk.readAt = 0;
+    return 0;
+}
+
+int FakeOpenWrite(const char*, int& handle)
+{
+    handle = 8;
+    if (disk.openWriteError != 0)
+    {
+        return disk.openWriteError;
+    }
+    ++disk.openCount;
+    disk.output.clear();
+    return 0;
+}
+
+int FakeRead(int, unsigned char* buffer, int size, int& taken)
+{
+    taken = 0;
+    if (disk.readError != 0 && disk.readAt >= disk.readErrorAt)
+    {
+        return disk.readError;
+    }
+    size_t count = std::min(
+        {static_cast<size_t>(size), static_cast<size_t>(disk.chunk), disk.input.size() - disk.readAt});
+    if (disk.readError != 0)
+    {
+        count = std::min(count, disk.readErrorAt - disk.readAt);
+    }
+    std::memcpy(buffer, disk.input.data() + disk.readAt, count);
+    disk.readAt += count;
+    taken = static_cast<int>(count);
+    return 0;
+}
+
+int FakeWrite(int, const unsigned char* buffer, int size, int& taken)
+{
+    disk.writeSizes.push_back(size);
+    if (disk.writeError != 0)
+    {
+        taken = 0;
+        return disk.writeError;
+    }
+    const size_t room = disk.capacity - disk.output.size();
+    taken = static_cast<int>(std::min(room, static_cast<size_t>(size)));
+    disk.output.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(taken));
+    return 0;
+}
+
+int FakeClose(int)
+{
+    ++disk.closeCount;
+    return disk.closeError;
+}
+
+// Death tests read standard error.
+void ErrorLineToStandardError(const char* text, int length)
+{
+    fwrite(text, 1, static_cast<size_t>(length), stderr);
+}
+
+TextFile file;
+TextFile other;
+
+class TextFileTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        disk = FakeDisk{};
+        file = TextFile{};
+        other = TextFile{};
+        ClearPendingError();
+        platform = {FakeOpenRead, FakeOpenWrite, FakeRead, FakeWrite, FakeClose, ErrorLineToStandardError};
+    }
+
+    void TearDown() override
+    {
+        platform = hostFileServices;
+        ClearPendingError();
+    }
+
+    void OpenInput(const std::string& input, int chunk = ReadBlockSize)
+    {
+        disk.input = input;
+        disk.chunk = chunk;
+        OpenRead(file, "input.txt");
+        ASSERT_EQ(PendingError(), 0);
+    }
+};
+
+std::string String(const CountedString& text)
+{
+    return std::string(reinterpret_cast<const char*>(text.chars + 1), static_cast<size_t>(text.length));
+}
+
+CountedString Text(const std::string& text)
+{
+    CountedString result{};
+    for (char character : text)
+    {
+        AppendChar(result, character);
+    }
+    return result;
+}
+
+constexpr int Chunks[] = {1, 3, ReadBlockSize};
+
+TEST_F(TextFileTest, ReadIntConvertsTokensByTheNumberGrammar)
+{
+    struct Case
+    {
+        const char* token;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"-0", true, 0},
+        {"+5", true, 5},
+        {"007", true, 7},
+        {"$1F", true, 31},
+        {"$1f", true, 31},
+        {"32767", true, 32767},
+        {"32768", true, -32768},
+        {"40000", true, -25536},
+        {"65536", true, 0},
+        {"65537", true, 1},
+        {"-32768", true, -32768},
+        {"-32769", true, 32767},
+        {"2147483647", true, -1},
+        {"-2147483647", true, 1},
+        {"$FFFFFFFF", true, -1},
+        {"-$FFFFFFFF", true, 1},
+        {"$00000000FF", true, 255},
+        {"$8000", true, -32768},
+        {"$FFFF", true, -1},
+        {"-$10", true, -16},
+        // Only 32 characters of a token count.
+        {"000000000000000000000000000000001234", true, 0},
+        {"00000000000000000000000000001234abc", true, 1234},
+        {"2147483648", false, 0},
+        {"$100000000", false, 0},
+        {"+", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
+        {"-$", false, 0},
+        {"+-5", false, 0},
+        {"5-", false, 0},
+        {"1.0", false, 0},
+        {"1e3", false, 0},
+        {"0x1F", false, 0},
+        {"12abc", false, 0},
+        {"3,4", false, 0},
+        {"$G", false, 0},
+        {"\x80", false, 0},
+    };
+    for (int chunk : Chunks)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.token) + " in reads of " + std::to_string(chunk));
+            SetUp();
+            OpenInput(std::string(" ") + c.token + "\r\n", chunk);
+            EXPECT_EQ(ReadInt(file), c.value);
+            EXPECT_EQ(PendingError(), c.ok ? 0 : 106);
+        }
+    }
+}
+
+TEST_F(TextFileTest, ReadIntPassesOverSeparatorsAndLineEnds)
+{
+    for (int chunk : Chunks)
+    {
+        SCOPED_TRACE(chunk);
+        SetUp();
+        OpenInput(std::string("\r\n \t12\x01\x0c\r\n\r\n\n34\0 -5\x1f", 20) + "6", chunk);
+        EXPECT_EQ(ReadInt(file), 12);
+        EXPECT_EQ(ReadInt(file), 34);
+        EXPECT_EQ(ReadInt(file), -5);
+        EXPECT_EQ(ReadInt(file), 6);
+        // At the end of the text: 0 and no error, however often.
+        EXPECT_EQ(ReadInt(file), 0);
+        EXPECT_EQ(ReadInt(file), 0);
+        EXPECT_EQ(PendingError(), 0);
+    }
+}
+
+TEST_F(TextFileTest, CodeTwentySixEndsTheTextAndIsNeverConsumed)
+{
+    OpenInput("5\x1a 6\r\n7");
+    EXPECT_EQ(ReadInt(file), 5);
+    EXPECT_EQ(ReadInt(file), 0);
+    SkipLine(file);
+    CountedString rest = Text("old");
+    ReadRest(file, rest);
+    EXPECT_EQ(rest.length, 0);
+    EXPECT_EQ(ReadInt(file), 0);
+    EXPECT_EQ(PendingError(), 0);
+
+    // A token that runs into the mark ends there.
+    SetUp();
+    OpenInput("12\x1a"
+              "3");
+    EXPECT_EQ(ReadInt(file), 12);
+    EXPECT_EQ(ReadInt(file), 0);
+}
+
+// Reads lines with ReadRest and SkipLine until the text gives empty ones.
+std::string ReadLines(TextFile& source, int count)
+{
+    std::string lines;
+    for (int line = 0; line < count; ++line)
+    {
+        CountedString text{};
+        ReadRest(source, text);
+        SkipLine(source);
+        lines += String(text) + "|";
+    }
+    return lines;
+}
+
+TEST_F(TextFileTest, LinesEndWithCrOrCrLfButNotLfAlone)
+{
+    struct Case
+    {
+        std::string input;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"", "|||"},
+        {"ab\r\ncd", "ab|cd||"},
+        {"ab\rcd\r\n", "ab|cd||"},
+        {"ab\r\r\ncd", "ab||cd|"},
+        {"ab\ncd\rx", "ab\ncd|x||"},
+        {"ab\n\rcd", "ab\n|cd||"},
+        {"\r\n\r\nx", "||x|"},
+        {"ab\x1a\r\ncd", "ab|||"},
+        {"ab\r\n\x1a", "ab|||"},
+        {"a\tb \x01\r\n", "a\tb \x01|||"},
+        {std::string(300, 'x') + "\r\nnext", std::string(255, 'x') + "|next||"},
+        {std::string(255, 'y') + "\r\nnext", std::string(255, 'y') + "|next||"},
+        {std::string(256, 'y') + "\rnext", std::string(255, 'y') + "|next||"},
+        {std::string(300, '\n'), std::string(255, '\n') + "|||"},
+    };
+    for (int chunk : Chunks)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.input.substr(0, 20) + " in reads of " + std::to_string(chunk));
+            SetUp();
+            OpenInput(c.input, chunk);
+            EXPECT_EQ(ReadLines(file, 3), c.lines);
+            EXPECT_EQ(PendingError(), 0);
+        }
+    }
+}
+
+TEST_F(TextFileTest, ReadRestKeepsPositionsBeyondItsLength)
+{
+    OpenInput("ab\r\n");
+    CountedString text = Text("wxyz");
+    ReadRest(file, text);
+    EXPECT_EQ(String(text), "ab");
+    EXPECT_EQ(text.chars[3], 'y');
+    EXPECT_EQ(text.chars[4], 'z');
+}
+
+TEST_F(TextFileTest, SkipLineAfterReadIntDropsTheRestOfTheLine)
+{
+    OpenInput("12 apples\r\n7\r\n12apples\r\n");
+    EXPECT_EQ(ReadInt(file), 12);
+    SkipLine(file);
+    EXPECT_EQ(ReadInt(file), 7);
+    SkipLine(file);
+    EXPECT_EQ(PendingError(), 0);
+    EXPECT_EQ(ReadInt(file), 0);
+    EXPECT_EQ(PendingError(), 106);
+}
+
+TEST_F(TextFileTest, OpenReadStartsAgainAtTheFirstCharacter)
+{
+    OpenInput("5 6\r\n");
+    EXPECT_EQ(ReadInt(file), 5);
+    EXPECT_EQ(ReadInt(file), 6);
+    EXPECT_EQ(ReadInt(file), 0);
+    OpenRead(file, "input.txt");
+    EXPECT_EQ(ReadInt(file), 5);
+    EXPECT_EQ(disk.openCount, 2);
+    EXPECT_EQ(disk.closeCount, 1);
+    EXPECT_EQ(PendingError(), 0);
+}
+
+TEST_F(TextFileTest, AnErrorStopsEveryLaterReadAndWrite)
+{
+    disk.input = "1 x 3\r\nline\r\n";
+    OpenRead(file, "input.txt");
+    OpenWrite(other, "output.txt");
+    EXPECT_EQ(ReadInt(file), 1);
+    EXPECT_EQ(ReadInt(file), 0);
+    ASSERT_EQ(PendingError(), 106);
+
+    EXPECT_EQ(ReadInt(file), 0);
+    SkipLine(file);
+    CountedString text = Text("old");
+    ReadRest(file, text);
+    EXPECT_EQ(text.length, 0);
+    WriteInt(other, 5);
+    WriteChar(other, 'c');
+    WriteText(other, "text");
+    EndLine(other);
+    // A misuse after the first failure keeps the first number.
+    WriteChar(file, 'c');
+    CloseFile(other);
+    EXPECT_EQ(disk.output, "");
+    EXPECT_EQ(PendingError(), 106);
+    // Nothing was consumed while the error was pending.
+    ClearPendingError();
+    EXPECT_EQ(ReadInt(file), 3);
+}
+
+TEST_F(TextFileTest, MisuseOfModesSetsItsNumber)
+{
+    struct Case
+    {
+        const char* what;
+        TextMode mode;
+        void (*operation)();
+        int error;
+    };
+    const Case cases[] = {
+        {"ReadInt when closed", TextMode::Closed, [] { ReadInt(file); }, 104},
+        {"ReadRest when closed", TextMode::Closed,
+         []
+         {
+             CountedString s{};
+             ReadRest(file, s);
+         },
+         104},
+        {"SkipLine when closed", TextMode::Closed, [] { SkipLine(file); }, 104},
+        {"WriteInt when closed", TextMode::Closed, [] { WriteInt(file, 1); }, 105},
+        {"WriteChar when closed", TextMode::Closed, [] { WriteChar(file, 'a'); }, 105},
+        {"WriteText when closed", TextMode::Closed, [] { WriteText(file, "a"); }, 105},
+        {"EndLine when closed", TextMode::Closed, [] { EndLine(file); }, 105},
+        {"CloseFile when closed", TextMode::Closed, [] { CloseFile(file); }, 103},
+        {"WriteInt when reading", TextMode::Reading, [] { WriteInt(file, 1); }, 105},
+        {"EndLine when reading", TextMode::Reading, [] { EndLine(file); }, 105},
+        {"ReadInt when writing", TextMode::Writing, [] { ReadInt(file); }, 104},
+        {"SkipLine when writing", TextMode::Writing, [] { SkipLine(file); }, 104},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        disk.input = "1\r\n";
+        if (c.mode == TextMode::Reading)
+        {
+            OpenRead(file, "input.txt");
+        }
+        else if (c.mode == TextMode::Writing)
+        {
+            OpenWrite(file, "output.txt");
+        }
+        c.operation();
+        EXPECT_EQ(PendingError(), c.error);
+    }
+}
+
+TEST_F(TextFileTest, WriteIntWritesDecimalWithoutBlanks)
+{
+    OpenWrite(file, "output.txt");
+    for (int value : {0, 7, -7, 10, 32767, -32768, -1})
+    {
+        WriteInt(file, static_cast<std::int16_t>(value));
+        WriteChar(file, '|');
+    }
+    CloseFile(file);
+    EXPECT_EQ(disk.output, "0|7|-7|10|32767|-32768|-1|");
+    EXPECT_EQ(PendingError(), 0);
+}
+
+TEST_F(TextFileTest, CharactersReachTheFileInBlocksOf128AndAtClose)
+{
+    OpenWrite(file, "output.txt");
+    for (int i = 0; i < 127; ++i)
+    {
+        WriteChar(file, 'a');
+    }
+    EXPECT_TRUE(disk.writeSizes.empty());
+    WriteChar(file, 'b');
+    EXPECT_EQ(disk.writeSizes, std::vector<int>{128});
+    CountedString text = Text(std::string(200, 'c'));
+    WriteText(file, text);
+    EndLine(file);
+    EXPECT_EQ(disk.writeSizes, (std::vector<int>{128, 128}));
+    EXPECT_EQ(disk.output.size(), 256u);
+    CloseFile(file);
+    EXPECT_EQ(disk.writeSizes, (std::vector<int>{128, 128, 74}));
+    EXPECT_EQ(disk.output, std::string(127, 'a') + "b" + std::string(200, 'c') + "\r\n");
+    EXPECT_EQ(disk.closeCount, 1);
+    EXPECT_EQ(file.mode, TextMode::Closed);
+    EXPECT_EQ(PendingError(), 0);
+}
+
+TEST_F(TextFileTest, EmptyTextWritesNothingAndCloseOfAnEmptyFileWritesNothing)
+{
+    OpenWrite(file, "output.txt");
+    WriteText(file, Text(""));
+    WriteText(file, "");
+    CloseFile(file);
+    EXPECT_TRUE(disk.writeSizes.empty());
+    EXPECT_EQ(PendingError(), 0);
+}
+
+TEST_F(TextFileTest, AFullDiskKeepsWhatItTookAndDropsTheRest)
+{
+    struct Case
+    {
+        size_t capacity;
+        int failAtWrite;
+        std::string output;
+    };
+    // 300 characters written in all: two blocks and 44 held for the close.
+    const Case cases[] = {
+        {1000, 0, std::string(300, 'x')},
+        {256, 3, std::string(256, 'x')},
+        {200, 2, std::string(200, 'x')},
+        {0, 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.capacity);
+        SetUp();
+        disk.capacity = c.capacity;
+        OpenWrite(file, "output.txt");
+        for (int i = 0; i < 300; ++i)
+        {
+            WriteChar(file, 'x');
+        }
+        CloseFile(file);
+        EXPECT_EQ(disk.output, c.output);
+        EXPECT_EQ(PendingError(), c.failAtWrite == 0 ? 0 : 101);
+        // Nothing is handed to the file system after the failing block.
+        EXPECT_EQ(disk.writeSizes.size(), c.failAtWrite == 0 ? 3u : static_cast<size_t>(c.failAtWrite));
+        EXPECT_EQ(file.mode, TextMode::Closed);
+        EXPECT_EQ(disk.closeCount, 1);
+    }
+}
+
+TEST_F(TextFileTest, EveryFailureOfTheFileServicesSetsItsNumber)
+{
+    struct Case
+    {
+        const char* what;
+        int FakeDisk::*error;
+        int number;
+    };
+    const Case cases[] = {
+        {"open for reading: no file", &FakeDisk::openReadError, 2},
+        {"open for reading: no directory", &FakeDisk::openReadError, 3},
+        {"open for reading: no handle", &FakeDisk::openReadError, 4},
+        {"open for reading: refused", &FakeDisk::openReadError, 5},
+        {"open for reading: drive not ready", &FakeDisk::openReadError, 152},
+        {"open for writing: no directory", &FakeDisk::openWriteError, 3},
+        {"open for writing: no handle", &FakeDisk::openWriteError, 4},
+        {"open for writing: refused", &FakeDisk::openWriteError, 5},
+        {"open for writing: write-protected", &FakeDisk::openWriteError, 150},
+        {"read: read fault", &FakeDisk::readError, 161},
+        {"read: data error", &FakeDisk::readError, 154},
+        {"write: write fault", &FakeDisk::writeError, 160},
+        {"write: refused", &FakeDisk::writeError, 5},
+        {"close: general failure", &FakeDisk::closeError, 162},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        disk.*c.error = c.number;
+        disk.input = "12 34\r\n";
+        OpenRead(file, "input.txt");
+        ReadInt(file);
+        CloseFile(file);
+        OpenWrite(file, "output.txt");
+        WriteText(file, Text(std::string(130, 'x')));
+        CloseFile(file);
+        EXPECT_EQ(PendingError(), c.number);
+        if (c.error == &FakeDisk::openReadError || c.error == &FakeDisk::openWriteError)
+        {
+            EXPECT_EQ(file.mode, TextMode::Closed);
+        }
+    }
+}
+
+TEST_F(TextFileTest, AReadFailureInTheMiddleOfAFileEndsTheText)
+{
+    disk.readError = 161;
+    disk.readErrorAt = 4;
+    OpenInput("12 345 6\r\n", 1);
+    EXPECT_EQ(ReadInt(file), 12);
+    EXPECT_EQ(PendingError(), 0);
+    EXPECT_EQ(ReadInt(file), 0);
+    EXPECT_EQ(PendingError(), 161);
+}
+
+TEST_F(TextFileTest, OpeningAnOpenFileClosesItFirst)
+{
+    OpenWrite(file, "output.txt");
+    WriteText(file, "held");
+    disk.input = "9\r\n";
+    OpenRead(file, "input.txt");
+    EXPECT_EQ(disk.output, "held");
+    EXPECT_EQ(disk.closeCount, 1);
+    EXPECT_EQ(ReadInt(file), 9);
+    OpenWrite(file, "output.txt");
+    EXPECT_EQ(disk.closeCount, 2);
+    EXPECT_EQ(file.mode, TextMode::Writing);
+    EXPECT_EQ(PendingError(), 0);
+}
+
+TEST_F(TextFileTest, ANameIsCutToItsFirst79Characters)
+{
+    const std::string longName(100, 'n');
+    OpenWrite(file, longName.c_str());
+    EXPECT_EQ(std::string(file.name), longName.substr(0, 79));
+}
+
+TEST(ParseInt, ConvertsAfterLeadingBlanksAndReportsWhereItStopped)
+{
+    struct Case
+    {
+        std::string text;
+        int value;
+        int errorPos;
+    };
+    const Case cases[] = {
+        {"", 0, 1},
+        {"   ", 0, 4},
+        {" 12", 12, 0},
+        {"12 ", 0, 3},
+        {"\t12", 0, 1},
+        {"1x", 0, 2},
+        {"-", 0, 2},
+        {"+", 0, 2},
+        {"$", 0, 2},
+        {"-$", 0, 3},
+        {"  +$", 0, 5},
+        {"2147483648", 0, 10},
+        {"2147483647", -1, 0},
+        {"$100000000", 0, 10},
+        {"40000", -25536, 0},
+        {"70000", 4464, 0},
+        {"+01", 1, 0},
+        {"-003", -3, 0},
+        {"+-5", 0, 2},
+        {"$-5", 0, 2},
+        {"  $ff", 255, 0},
+        // No 32-character limit here: the whole text counts.
+        {std::string(40, '0') + "12", 12, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::int16_t errorPos = -1;
+        EXPECT_EQ(ParseInt(Text(c.text), errorPos), c.value);
+        EXPECT_EQ(errorPos, c.errorPos);
+    }
+    EXPECT_EQ(PendingError(), 0);
+}
+
+TEST(AppendChar, DropsWhatDoesNotFit)
+{
+    CountedString text{};
+    for (int i = 0; i < 300; ++i)
+    {
+        AppendChar(text, static_cast<char>('a' + i % 26));
+    }
+    EXPECT_EQ(text.length, 255);
+    EXPECT_EQ(text.chars[255], 'a' + 254 % 26);
+}
+
+class ErrorExitTest : public TextFileTest
+{
+};
+
+TEST_F(ErrorExitTest, CheckIOEndsTheRunWithTheLineOfItsPlace)
+{
+    disk.openReadError = 2;
+    OpenRead(file, "input.txt");
+    // The offset half of the location is the line of the check.
+    const unsigned checkLine = __LINE__ + 1;
+    const auto check = [] { CheckIO(); };
+    char offset[8];
+    std::snprintf(offset, sizeof offset, "%04X", checkLine);
+    EXPECT_EXIT(check(), testing::ExitedWithCode(2),
+                std::string("^Runtime error 002 at [0-9A-F]{4}:") + offset + "\\.\r\n$");
+}
+
+TEST_F(ErrorExitTest, RefuseInputEndsTheRunWith106)
+{
+    RefuseInput();
+    EXPECT_EXIT(CheckIO(), testing::ExitedWithCode(106),
+                "^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
+}
+
+TEST_F(ErrorExitTest, CheckIOWithoutAnErrorDoesNothing)
+{
+    CheckIO();
+    EXPECT_EQ(PendingError(), 0);
+}
+
+TEST(KeyboardBreak, EndsTheRunWithExitCode255AndNoLine)
+{
+    EXPECT_EXIT(std::raise(SIGINT), testing::ExitedWithCode(255), "^$");
+}
+
+} // namespace
