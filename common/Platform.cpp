@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,6 +172,11 @@ void HostWriteStandardOutput(const char* text, int length)
     }
 }
 
+void HostExitProgram(int code)
+{
+    std::exit(code);
+}
+
 extern "C" void OnKeyboardBreak(int)
 {
     _exit(255);
@@ -179,7 +185,7 @@ extern "C" void OnKeyboardBreak(int)
 } // namespace
 
 constexpr FileServices hostFileServices = {
-    HostOpenRead, HostOpenWrite, HostRead, HostWrite, HostClose, HostWriteStandardOutput,
+    HostOpenRead, HostOpenWrite, HostRead, HostWrite, HostClose, HostWriteStandardOutput, HostExitProgram,
 };
 
 constinit FileServices platform = hostFileServices;

@@ -43,6 +43,8 @@ struct FileServices
     // Writes the bytes to standard output unbuffered, ignoring failures: it is
     // used only on the way out.
     void (*writeStandardOutput)(const char* text, int length);
+    // Ends the process with the exit code; it does not return.
+    void (*exitProgram)(int code);
 };
 
 extern FileServices platform;

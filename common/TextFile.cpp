@@ -497,7 +497,9 @@ void ErrorExit(int number, const char* file, int line)
     PutHex(text + 21, SourceNumber(file));
     PutHex(text + 26, static_cast<std::uint16_t>(line));
     platform.writeStandardOutput(text, static_cast<int>(sizeof text) - 1);
-    std::exit(number);
+    platform.exitProgram(number);
+    // A replacement that returns must not let the program run on.
+    std::abort();
 }
 
 int PendingError()

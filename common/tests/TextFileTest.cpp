@@ -116,7 +116,8 @@ class TextFileTest : public testing::Test
         file = TextFile{};
         other = TextFile{};
         ClearPendingError();
-        platform = {FakeOpenRead, FakeOpenWrite, FakeRead, FakeWrite, FakeClose, ErrorLineToStandardError};
+        platform = {FakeOpenRead, FakeOpenWrite, FakeRead, FakeWrite, FakeClose, ErrorLineToStandardError,
+                    std::exit};
     }
 
     void TearDown() override
