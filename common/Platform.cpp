@@ -197,7 +197,8 @@ void PrepareHost()
     onBreak.sa_handler = OnKeyboardBreak;
     sigemptyset(&onBreak.sa_mask);
     sigaction(SIGINT, &onBreak, nullptr);
-    // A write to a pipe whose reader is gone fails as a write fault instead
-    // of ending the program without its error line.
+    // A write to a pipe whose reader is gone, or past the file size limit,
+    // fails as a write instead of ending the program without its error line.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
