@@ -1,0 +1,85 @@
+#include "Points.h"
+
+void ReadPoints(TextFile& file, PointTable& table)
+{
+    OpenRead(file, "input.txt");
+    CheckIO();
+    table.count = ReadInt(file);
+    SkipLine(file);
+    // A count the table cannot hold ends the run here, before any point is stored.
+    if (table.count > MaxPoints)
+    {
+        RefuseInput();
+    }
+    CheckIO();
+    for (std::int16_t i = 1; i <= table.count; ++i)
+    {
+        table.points[i].label = i;
+        table.points[i].x = ReadInt(file);
+        table.points[i].y = ReadInt(file);
+        SkipLine(file);
+        CheckIO();
+    }
+    CloseFile(file);
+    CheckIO();
+}
+
+namespace
+{
+
+bool Below(const PointRec& point, std::int16_t x, std::int16_t y)
+{
+    return point.x < x || (point.x == x && point.y < y);
+}
+
+} // namespace
+
+void SortPoints(PointTable& table)
+{
+    for (std::int16_t i = 1; i <= table.count; ++i)
+    {
+        std::int16_t m = i;
+        for (std::int16_t j = static_cast<std::int16_t>(i + 1); j <= table.count; ++j)
+        {
+            // Strict, so the first of several smallest points stays chosen.
+            if (Below(table.points[j], table.points[m].x, table.points[m].y))
+            {
+                m = j;
+            }
+        }
+        if (m > i)
+        {
+            const PointRec temporary = table.points[i];
+            table.points[i] = table.points[m];
+            table.points[m] = temporary;
+        }
+    }
+}
+
+std::int16_t FindPoint(const PointTable& table, std::int16_t x, std::int16_t y, std::int16_t start)
+{
+    if (start > table.count)
+    {
+        return 0;
+    }
+    std::int16_t lo = start;
+    std::int16_t hi = table.count;
+    // Narrows to the first position whose point is not below (x, y).
+    while (lo < hi)
+    {
+        const std::int16_t mid = static_cast<std::int16_t>((lo + hi) / 2);
+        if (Below(table.points[mid], x, y))
+        {
+            lo = static_cast<std::int16_t>(mid + 1);
+        }
+        else
+        {
+            hi = mid;
+        }
+    }
+    if (table.points[lo].x == x && table.points[lo].y == y)
+    {
+        return lo;
+    }
+    return 0;
+}

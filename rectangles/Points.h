@@ -1,0 +1,40 @@
+// The point table shared by rects and axisrects: labelled points read from
+// input.txt, sorted by x and then y, and found again by a binary search.
+#pragma once
+
+#include "common/TextFile.h"
+
+#include <cstdint>
+
+constexpr int MaxPoints = 100;
+
+// One point of the input; its label is the number of its point line.
+struct PointRec
+{
+    std::int16_t x;
+    std::int16_t y;
+    std::int16_t label;
+};
+
+// Points sit at positions 1 to count. There is no position 0, so a lookup
+// that gives 0 has found nothing.
+struct PointTable
+{
+    std::int16_t count;
+    PointRec points[MaxPoints + 1];
+};
+
+// Opens, reads and closes input.txt on file, checking each statement: a count
+// line, then one line of x and y per point. A count above MaxPoints is
+// refused as error 106 at the check of the count line, so nothing is stored
+// outside the table and output.txt is not touched.
+void ReadPoints(TextFile& file, PointTable& table);
+
+// A selection sort by x and then y. Among equal points the order it leaves
+// decides which copy a lookup finds, so these exact steps are the contract.
+void SortPoints(PointTable& table);
+
+// Gives the lowest position from start to count whose point is at (x, y), or
+// 0. Reads no position when start is above count; start is 1 or more. The
+// table must be sorted.
+std::int16_t FindPoint(const PointTable& table, std::int16_t x, std::int16_t y, std::int16_t start);

@@ -1,0 +1,197 @@
+#include "rectangles/Points.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+struct Point
+{
+    int x;
+    int y;
+};
+
+// A table holding the points at positions 1 to n, labelled in input order as
+// ReadPoints leaves them; every position above n holds a point at (9, 9),
+// which no lookup may find and no sort may move.
+std::unique_ptr<PointTable> Table(const std::vector<Point>& points)
+{
+    auto table = std::make_unique<PointTable>();
+    for (int p = 1; p <= MaxPoints; ++p)
+    {
+        table->points[p] = {9, 9, -1};
+    }
+    table->count = static_cast<std::int16_t>(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const auto label = static_cast<std::int16_t>(i + 1);
+        table->points[label] = {static_cast<std::int16_t>(points[i].x),
+                                static_cast<std::int16_t>(points[i].y), label};
+    }
+    return table;
+}
+
+std::vector<int> Labels(const PointTable& table)
+{
+    std::vector<int> labels;
+    for (int p = 1; p <= table.count; ++p)
+    {
+        labels.push_back(table.points[p].label);
+    }
+    return labels;
+}
+
+TEST(SortPoints, FollowsTheSelectionSortAmongEqualPoints)
+{
+    struct Case
+    {
+        std::vector<Point> points;
+        std::vector<int> labels;
+    };
+    const Case cases[] = {
+        // The first exchange carries label 1 behind label 2.
+        {{{1, 0}, {1, 0}, {0, 0}}, {3, 2, 1}},
+        {{{1, 1}, {0, 0}, {1, 0}, {0, 1}}, {2, 4, 3, 1}},
+        // A stable sort would give 4 2 1 3.
+        {{{2, 0}, {1, 0}, {2, 0}, {0, 0}}, {4, 2, 3, 1}},
+        {{{0, 0}, {0, 0}, {0, 1}, {1, -5}}, {1, 2, 3, 4}},
+        {{{0, 0}, {-1, 5}, {-1, -5}}, {3, 2, 1}},
+        {{{32767, -32768}, {-32768, 32767}, {32767, -32767}}, {2, 1, 3}},
+        {{{5, 5}}, {1}},
+        {{}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.labels));
+        auto table = Table(c.points);
+        SortPoints(*table);
+        EXPECT_EQ(Labels(*table), c.labels);
+        for (int p = 1; p <= table->count; ++p)
+        {
+            const Point& read = c.points[static_cast<size_t>(table->points[p].label - 1)];
+            EXPECT_EQ(table->points[p].x, read.x);
+            EXPECT_EQ(table->points[p].y, read.y);
+        }
+        for (int p = table->count + 1; p <= MaxPoints; ++p)
+        {
+            EXPECT_EQ(table->points[p].label, -1) << "position " << p;
+        }
+    }
+}
+
+TEST(SortPoints, TouchesNothingForACountBelowOne)
+{
+    auto table = Table({{3, 3}, {2, 2}, {1, 1}});
+    table->count = -2;
+    SortPoints(*table);
+    table->count = 3;
+    EXPECT_EQ(Labels(*table), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(FindPoint, GivesTheLowestPositionFromStart)
+{
+    // Positions 1 to 5 after sorting.
+    auto table = Table({{0, 0}, {1, 1}, {1, 1}, {2, 0}, {3, 5}});
+    struct Case
+    {
+        int x;
+        int y;
+        int start;
+        int position;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1},
+        {3, 5, 1, 5},
+        {3, 5, 5, 5},
+        {2, 0, 3, 4},
+        // A doubled point: the lower copy in the range.
+        {1, 1, 1, 2},
+        {1, 1, 2, 2},
+        {1, 1, 3, 3},
+        // The only copies lie below start.
+        {0, 0, 2, 0},
+        {1, 1, 4, 0},
+        // Below the first, above the last, between two points.
+        {-1, 0, 1, 0},
+        {0, -1, 1, 0},
+        {3, 6, 1, 0},
+        {4, 0, 1, 0},
+        {1, 0, 1, 0},
+        {2, 1, 1, 0},
+        // Start above count: position 6 holds (9, 9) but is not in the range.
+        {9, 9, 6, 0},
+        {9, 9, 7, 0},
+        {3, 5, 6, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ") from " << c.start);
+        EXPECT_EQ(FindPoint(*table, static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y),
+                            static_cast<std::int16_t>(c.start)),
+                  c.position);
+    }
+}
+
+TEST(FindPoint, ReadsNothingAboveAFullTable)
+{
+    std::vector<Point> points;
+    for (int p = 1; p <= MaxPoints; ++p)
+    {
+        points.push_back({p, 0});
+    }
+    // Heap-allocated, so reading one position past the end is caught.
+    auto table = Table(points);
+    EXPECT_EQ(FindPoint(*table, MaxPoints, 0, MaxPoints), MaxPoints);
+    EXPECT_EQ(FindPoint(*table, MaxPoints, 0, MaxPoints + 1), 0);
+    EXPECT_EQ(FindPoint(*table, 0, 0, 1), 0);
+}
+
+TEST(FindPoint, AgreesWithALinearScanOnEverySortedTable)
+{
+    // All tables of up to six points on a 2 by 2 grid, in every start.
+    const Point grid[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (int size = 0; size <= 6; ++size)
+    {
+        int combinations = 1;
+        for (int i = 0; i < size; ++i)
+        {
+            combinations *= 4;
+        }
+        for (int code = 0; code < combinations; ++code)
+        {
+            std::vector<Point> points;
+            for (int i = 0, rest = code; i < size; ++i, rest /= 4)
+            {
+                points.push_back(grid[rest % 4]);
+            }
+            auto table = Table(points);
+            SortPoints(*table);
+            for (int x = -1; x <= 2; ++x)
+            {
+                for (int y = -1; y <= 2; ++y)
+                {
+                    for (int start = 1; start <= size + 2; ++start)
+                    {
+                        int expected = 0;
+                        for (int p = size; p >= start; --p)
+                        {
+                            if (table->points[p].x == x && table->points[p].y == y)
+                            {
+                                expected = p;
+                            }
+                        }
+                        ASSERT_EQ(FindPoint(*table, static_cast<std::int16_t>(x),
+                                            static_cast<std::int16_t>(y), static_cast<std::int16_t>(start)),
+                                  expected)
+                            << "size " << size << " code " << code << " (" << x << ", " << y << ") from "
+                            << start;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
