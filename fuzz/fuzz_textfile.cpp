@@ -7,6 +7,8 @@
 #include "common/TextFile.h"
 #include "common/TextFileState.h"
 
+#include "ReadingModel.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,123 +71,6 @@ void NoExit(int)
     std::abort();
 }
 
-// The model: the readable text ends at the first code 26.
-struct Model
-{
-    const std::uint8_t* text;
-    std::size_t size;
-    std::size_t at;
-};
-
-// The number grammar, written plainly: true and the 16-bit value, or false
-// and the 0-based index where the conversion stopped.
-bool ModelConvert(const std::string& text, int& value, std::size_t& stop)
-{
-    std::size_t at = 0;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-    {
-        negative = text[at++] == '-';
-    }
-    bool hexadecimal = false;
-    if (at < text.size() && text[at] == '$')
-    {
-        hexadecimal = true;
-        ++at;
-    }
-    if (at == text.size())
-    {
-        stop = at;
-        return false;
-    }
-    std::uint64_t magnitude = 0;
-    const std::uint64_t limit = hexadecimal ? 0xFFFFFFFFull : 2147483647ull;
-    for (; at < text.size(); ++at)
-    {
-        const char c = text[at];
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-        {
-            digit = c - '0';
-        }
-        else if (hexadecimal && c >= 'a' && c <= 'f')
-        {
-            digit = c - 'a' + 10;
-        }
-        else if (hexadecimal && c >= 'A' && c <= 'F')
-        {
-            digit = c - 'A' + 10;
-        }
-        magnitude = magnitude * (hexadecimal ? 16 : 10) + static_cast<std::uint64_t>(digit);
-        if (digit < 0 || magnitude > limit)
-        {
-            stop = at;
-            return false;
-        }
-    }
-    std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
-    if (negative)
-    {
-        bits = 0u - bits;
-    }
-    value = static_cast<std::int16_t>(bits & 0xFFFFu);
-    return true;
-}
-
-bool ModelReadInt(Model& model, int& value)
-{
-    while (model.at < model.size && model.text[model.at] <= ' ')
-    {
-        ++model.at;
-    }
-    std::string token;
-    while (model.at < model.size && model.text[model.at] > ' ')
-    {
-        if (token.size() < 32)
-        {
-            token += static_cast<char>(model.text[model.at]);
-        }
-        ++model.at;
-    }
-    value = 0;
-    if (token.empty())
-    {
-        return true;
-    }
-    std::size_t stop = 0;
-    if (!ModelConvert(token, value, stop))
-    {
-        value = 0;
-        return false;
-    }
-    return true;
-}
-
-std::string ModelReadRest(Model& model)
-{
-    std::string rest;
-    while (model.at < model.size && model.text[model.at] != '\r' && rest.size() < 255)
-    {
-        rest += static_cast<char>(model.text[model.at++]);
-    }
-    return rest;
-}
-
-void ModelSkipLine(Model& model)
-{
-    while (model.at < model.size)
-    {
-        if (model.text[model.at++] == '\r')
-        {
-            if (model.at < model.size && model.text[model.at] == '\n')
-            {
-                ++model.at;
-            }
-            return;
-        }
-    }
-}
-
 // ParseInt against the model on the same text.
 void CheckParseInt(const CountedString& text)
 {
@@ -232,10 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClearPendingError();
     file = TextFile{};
 
-    const void* mark = std::memchr(fileData, 26, fileSize);
-    Model model{fileData,
-                mark ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - fileData) : fileSize,
-                0};
+    ReadingModel model = ModelOpen(fileData, fileSize);
     OpenRead(file, "input.txt");
     // Enough operations to read the whole file through any script.
     const std::size_t operations = 3 * fileSize + 2 * ScriptLength;
