@@ -2,7 +2,7 @@
 # Runs one program under one failure of the host and checks the exit code,
 # standard output and what is left of output.txt:
 #
-#   fault-case.sh PROGRAM FAULT INPUTS
+#   fault-case.sh PROGRAM FAULT INPUTS [LAUNCHER...]
 #
 # INPUTS/<program>.txt is an input the program reads without failure; the
 # programs that can write more than 1024 characters also have
@@ -12,7 +12,8 @@ set -u
 program=$1
 fault=$2
 inputs=$3
-name=$(basename "$program")
+launcher=("${@:4}")
+name=$(basename "$program" .exe)
 # members creates output.txt first; the others only after reading the input.
 createsOutputFirst=0
 [ "$name" = members ] && createsOutputFirst=1
@@ -41,7 +42,7 @@ launch() {
             descriptor=${descriptor##*/}
             [ "$descriptor" -gt 2 ] && eval "exec $descriptor>&-"
         done
-        exec "$@" "$program" >"$work/stdout" 2>"$work/stderr" </dev/null
+        exec "$@" "${launcher[@]}" "$program" >"$work/stdout" 2>"$work/stderr" </dev/null
     )
 }
 
