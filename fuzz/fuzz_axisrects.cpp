@@ -2,6 +2,8 @@
 // the reading rules meets a bad token or a count above the table; every line
 // names a lower-left, an upper-right, an upper-left and a lower-right corner
 // of a rectangle with sides along the axes and of nonzero width and height.
+// A second run of the same input with one file-service call failing ends
+// with that failure (CheckUnderFault).
 #include "ProgramRun.h"
 #include "RectangleLines.h"
 
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const ModelTable model = ModelReadPoints(data, size);
     const ProgramRun run = RunProgram(AxisrectsMain, ResetGlobals, data, size);
+    CheckUnderFault(AxisrectsMain, ResetGlobals, data, size, run);
     for (const auto& labels : RectangleLines(run, model))
     {
         const ModelPoint& lowerLeft = model.points[labels[0]];

@@ -1,6 +1,8 @@
 // Whole runs of chains: every line names a C item, a B item and an A item by
 // positive numbers within the tables, the C items ascending; a failure comes
 // only from a header or count token, before output.txt is created.
+// A second run of the same input with one file-service call failing ends
+// with that failure (CheckUnderFault).
 #include "LineNumbers.h"
 #include "ProgramRun.h"
 
@@ -31,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const ProgramRun run = RunProgram(ChainsMain, ResetGlobals, data, size);
     CheckEveryProgramsRules(run);
+    CheckUnderFault(ChainsMain, ResetGlobals, data, size, run);
     if (run.exitCode != 0)
     {
         if (run.exitCode != 106 || run.outputCreated)

@@ -1,6 +1,8 @@
 // Whole runs of fromroman: a first line of numeral letters gives the value
 // that a plain right-to-left sum gives; any other character fails the run
 // with 106 before output.txt is created.
+// A second run of the same input with one file-service call failing ends
+// with that failure (CheckUnderFault).
 #include "ProgramRun.h"
 
 #define main FromromanMain
@@ -50,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const ProgramRun run = RunProgram(FromromanMain, ResetGlobals, data, size);
     CheckEveryProgramsRules(run);
+    CheckUnderFault(FromromanMain, ResetGlobals, data, size, run);
 
     // The first line: up to its CR, a code 26 or 255 characters.
     std::size_t length = 0;

@@ -1,6 +1,8 @@
 // Whole runs of members: every line names an item within the table, in
 // ascending order, a positive sum, and members within the table; output.txt
 // is created first, so it exists after every run.
+// A second run of the same input with one file-service call failing ends
+// with that failure (CheckUnderFault).
 #include "LineNumbers.h"
 #include "ProgramRun.h"
 
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const ProgramRun run = RunProgram(MembersMain, ResetGlobals, data, size);
     CheckEveryProgramsRules(run);
+    CheckUnderFault(MembersMain, ResetGlobals, data, size, run);
     if (!run.outputCreated)
     {
         Violation("members ended without creating output.txt");

@@ -3,6 +3,8 @@
 // names four points, in sort order, whose diagonals from the first to the
 // last and from the second to the third share their midpoint and their
 // length, so they form a rectangle, possibly one of zero width or height.
+// A second run of the same input with one file-service call failing ends
+// with that failure (CheckUnderFault).
 #include "ProgramRun.h"
 #include "RectangleLines.h"
 
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const ModelTable model = ModelReadPoints(data, size);
     const ProgramRun run = RunProgram(RectsMain, ResetGlobals, data, size);
+    CheckUnderFault(RectsMain, ResetGlobals, data, size, run);
     for (const auto& labels : RectangleLines(run, model))
     {
         const ModelPoint& a = model.points[labels[0]];

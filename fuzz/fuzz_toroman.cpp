@@ -1,6 +1,8 @@
 // Whole runs of toroman: the numeral it writes is the numeral of a positive
 // number, and that number is the input's first token where that token is a
 // plain decimal number.
+// A second run of the same input with one file-service call failing ends
+// with that failure (CheckUnderFault).
 #include "ProgramRun.h"
 #include "roman/Numerals.h"
 
@@ -50,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const ProgramRun run = RunProgram(ToromanMain, ResetGlobals, data, size);
     CheckEveryProgramsRules(run);
+    CheckUnderFault(ToromanMain, ResetGlobals, data, size, run);
     if (run.exitCode != 0)
     {
         if (run.exitCode != 106 || run.outputCreated)
