@@ -115,7 +115,7 @@ void PassOn(TextFile& file)
 
 // Each block goes to the file the moment its last character is written; after
 // a failure the rest of the characters are dropped.
-void Put(TextFile& file, const unsigned char* characters, int count)
+void PutAcrossBlocks(TextFile& file, const unsigned char* characters, int count)
 {
     while (count > 0)
     {
@@ -134,6 +134,23 @@ void Put(TextFile& file, const unsigned char* characters, int count)
             }
         }
     }
+}
+
+// Most writes are a few characters that leave the block unfinished; they are
+// copied in place without a call.
+inline void Put(TextFile& file, const unsigned char* characters, int count)
+{
+    if (file.held + count >= WriteBlockSize || count > 8)
+    {
+        PutAcrossBlocks(file, characters, count);
+        return;
+    }
+    unsigned char* target = file.buffer + file.held;
+    for (int index = 0; index < count; ++index)
+    {
+        target[index] = characters[index];
+    }
+    file.held += count;
 }
 
 int HexDigit(unsigned char character)
