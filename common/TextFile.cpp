@@ -225,6 +225,68 @@ bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, i
     return true;
 }
 
+// ReadInt for every token: one that crosses a block, one of more than 32
+// characters, one that is not plain digits.
+[[gnu::noinline]] std::int16_t ReadAnyInt(TextFile& file)
+{
+    if (!CanRead(file))
+    {
+        return 0;
+    }
+    int character = Peek(file);
+    while (character != EndOfText && character <= Blank)
+    {
+        ++file.position;
+        character = Peek(file);
+    }
+    if (character == EndOfText)
+    {
+        return 0;
+    }
+    // A token that ends inside the block is converted where it stands.
+    const unsigned char* const start = file.buffer + file.position;
+    const unsigned char* const end = file.buffer + file.filled;
+    const unsigned char* next = start;
+    while (next != end && *next > Blank)
+    {
+        ++next;
+    }
+    const int length = static_cast<int>(next - start);
+    std::int16_t value = 0;
+    int stop = 0;
+    if (next < end && length <= MaxTokenLength)
+    {
+        file.position += length;
+        if (!ConvertNumber(start, length, value, stop))
+        {
+            SetError(InvalidNumber);
+            return 0;
+        }
+        return value;
+    }
+    unsigned char token[MaxTokenLength];
+    int kept = 0;
+    while (character != EndOfText && character > Blank)
+    {
+        if (kept < MaxTokenLength)
+        {
+            token[kept++] = static_cast<unsigned char>(character);
+        }
+        ++file.position;
+        character = Peek(file);
+    }
+    if (pendingError != NoError)
+    {
+        return 0;
+    }
+    if (!ConvertNumber(token, kept, value, stop))
+    {
+        SetError(InvalidNumber);
+        return 0;
+    }
+    return value;
+}
+
 void CopyName(TextFile& file, const char* name)
 {
     size_t length = std::strlen(name);
@@ -306,43 +368,31 @@ void OpenWrite(TextFile& file, const char* name)
 
 std::int16_t ReadInt(TextFile& file)
 {
-    if (!CanRead(file))
+    // The common case, kept short: a few separators and at most nine plain
+    // digits, all inside the block, with a separator after them.
+    if (pendingError == NoError && file.mode == TextMode::Reading)
     {
-        return 0;
-    }
-    int character = Peek(file);
-    while (character != EndOfText && character <= Blank)
-    {
-        ++file.position;
-        character = Peek(file);
-    }
-    if (character == EndOfText)
-    {
-        return 0;
-    }
-    unsigned char token[MaxTokenLength];
-    int length = 0;
-    while (character != EndOfText && character > Blank)
-    {
-        if (length < MaxTokenLength)
+        const unsigned char* next = file.buffer + file.position;
+        const unsigned char* const end = file.buffer + file.filled;
+        while (next < end && *next <= Blank && *next != EndOfFileMark)
         {
-            token[length++] = static_cast<unsigned char>(character);
+            ++next;
         }
-        ++file.position;
-        character = Peek(file);
+        const unsigned char* const start = next;
+        std::uint32_t magnitude = 0;
+        while (next < end && static_cast<unsigned>(*next - '0') <= 9)
+        {
+            magnitude = magnitude * 10 + static_cast<std::uint32_t>(*next - '0');
+            ++next;
+        }
+        if (next < end && *next <= Blank && next > start && next - start <= 9)
+        {
+            file.position = static_cast<int>(next - file.buffer);
+            return static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFFu));
+        }
+        file.position = static_cast<int>(start - file.buffer);
     }
-    std::int16_t value = 0;
-    int stop = 0;
-    if (pendingError != NoError)
-    {
-        return 0;
-    }
-    if (!ConvertNumber(token, length, value, stop))
-    {
-        SetError(InvalidNumber);
-        return 0;
-    }
-    return value;
+    return ReadAnyInt(file);
 }
 
 void ReadRest(TextFile& file, CountedString& text)
@@ -352,12 +402,33 @@ void ReadRest(TextFile& file, CountedString& text)
     {
         return;
     }
-    int character = Peek(file);
-    while (character != EndOfText && character != CarriageReturn && text.length < MaxStringLength)
+    // Block by block: the part up to a CR, a code 26 or the length limit.
+    while (text.length < MaxStringLength)
     {
-        text.chars[++text.length] = static_cast<unsigned char>(character);
-        ++file.position;
-        character = Peek(file);
+        if (file.position == file.filled && !Refill(file))
+        {
+            break;
+        }
+        const unsigned char* const start = file.buffer + file.position;
+        const int left = MaxStringLength - text.length;
+        int span = file.filled - file.position < left ? file.filled - file.position : left;
+        const void* const lineEnd = std::memchr(start, CarriageReturn, static_cast<size_t>(span));
+        if (lineEnd != nullptr)
+        {
+            span = static_cast<int>(static_cast<const unsigned char*>(lineEnd) - start);
+        }
+        const void* const mark = std::memchr(start, EndOfFileMark, static_cast<size_t>(span));
+        if (mark != nullptr)
+        {
+            span = static_cast<int>(static_cast<const unsigned char*>(mark) - start);
+        }
+        std::memcpy(text.chars + 1 + text.length, start, static_cast<size_t>(span));
+        text.length += span;
+        file.position += span;
+        if (lineEnd != nullptr || mark != nullptr)
+        {
+            break;
+        }
     }
     if (pendingError != NoError)
     {
@@ -371,19 +442,34 @@ void SkipLine(TextFile& file)
     {
         return;
     }
-    int character = Peek(file);
-    while (character != EndOfText)
+    // Block by block up to the first CR; a code 26 before it ends the text.
+    for (;;)
     {
-        ++file.position;
-        if (character == CarriageReturn)
+        if (file.position == file.filled && !Refill(file))
         {
+            return;
+        }
+        const unsigned char* const start = file.buffer + file.position;
+        const auto span = static_cast<size_t>(file.filled - file.position);
+        const auto* const lineEnd =
+            static_cast<const unsigned char*>(std::memchr(start, CarriageReturn, span));
+        const size_t before = lineEnd != nullptr ? static_cast<size_t>(lineEnd - start) : span;
+        const auto* const mark = static_cast<const unsigned char*>(std::memchr(start, EndOfFileMark, before));
+        if (mark != nullptr)
+        {
+            file.position += static_cast<int>(mark - start);
+            return;
+        }
+        file.position += static_cast<int>(before);
+        if (lineEnd != nullptr)
+        {
+            ++file.position;
             if (Peek(file) == LineFeed)
             {
                 ++file.position;
             }
             return;
         }
-        character = Peek(file);
     }
 }
 
