@@ -153,6 +153,14 @@ inline void Put(TextFile& file, const unsigned char* characters, int count)
     file.held += count;
 }
 
+// Whether all eight characters from text on are the character.
+inline bool AllEqual(const unsigned char* text, unsigned char character)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    return word == 0x0101010101010101u * character;
+}
+
 int HexDigit(unsigned char character)
 {
     if (character >= '0' && character <= '9')
@@ -192,6 +200,11 @@ bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, i
     {
         stop = length;
         return false;
+    }
+    // Leading zeros leave the magnitude at 0; long runs of them go eight at a time.
+    while (length - index >= 8 && AllEqual(text + index, '0'))
+    {
+        index += 8;
     }
     std::uint32_t magnitude = 0;
     for (; index < length; ++index)
@@ -555,6 +568,11 @@ void CloseFile(TextFile& file)
 std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)
 {
     int start = 1;
+    // Long runs of blanks go eight at a time.
+    while (text.length - start + 1 >= 8 && AllEqual(text.chars + start, Blank))
+    {
+        start += 8;
+    }
     while (start <= text.length && text.chars[start] == Blank)
     {
         ++start;
