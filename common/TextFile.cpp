@@ -161,6 +161,30 @@ inline bool AllEqual(const unsigned char* text, unsigned char character)
     return word == 0x0101010101010101u * character;
 }
 
+// The number of characters 0 to 9 at the start of the eight characters in
+// word, the first in its lowest byte.
+inline int LeadingDigits(std::uint64_t word)
+{
+    constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0u;
+    constexpr std::uint64_t Zeros = 0x3030303030303030u;
+    // A byte is a digit when it and the byte plus 6 both lie in 30 to 3F hexadecimal;
+    // a carry out of a byte can spoil only the bytes after it.
+    const std::uint64_t other = ((word & High) ^ Zeros) | (((word + 0x0606060606060606u) & High) ^ Zeros);
+    return other == 0 ? 8 : __builtin_ctzll(other) / 8;
+}
+
+// The value of the first count (1 to 7) characters of word, all digits.
+inline std::uint32_t DigitsValue(std::uint64_t word, int count)
+{
+    // Moved to the top, with zero bytes as leading zeros below them.
+    std::uint64_t value = (word - 0x3030303030303030u) << (8 * (8 - count));
+    value = value * 10 + (value >> 8);
+    value = (((value & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+             (((value >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+            32;
+    return static_cast<std::uint32_t>(value);
+}
+
 int HexDigit(unsigned char character)
 {
     if (character >= '0' && character <= '9')
@@ -392,6 +416,19 @@ std::int16_t ReadInt(TextFile& file)
             ++next;
         }
         const unsigned char* const start = next;
+        // Up to seven digits and the separator after them, eight characters at once.
+        if (end - next >= 8)
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, next, sizeof word);
+            const int digits = LeadingDigits(word);
+            if (digits > 0 && digits < 8 && next[digits] <= Blank)
+            {
+                file.position = static_cast<int>(next + digits - file.buffer);
+                return static_cast<std::int16_t>(
+                    static_cast<std::uint16_t>(DigitsValue(word, digits) & 0xFFFFu));
+            }
+        }
         std::uint32_t magnitude = 0;
         while (next < end && static_cast<unsigned>(*next - '0') <= 9)
         {

@@ -21,9 +21,6 @@ void ResetGlobals()
 {
     file = TextFile{};
     table = PointTable{};
-    p = q = 0;
-    x4 = y4 = 0;
-    r = 0;
 }
 
 bool NotAfter(const ModelPoint& first, const ModelPoint& second)

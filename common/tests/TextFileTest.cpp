@@ -182,6 +182,19 @@ TEST_F(TextFileTest, ReadIntConvertsTokensByTheNumberGrammar)
         {"$8000", true, -32768},
         {"$FFFF", true, -1},
         {"-$10", true, -16},
+        {"1", true, 1},
+        {"12", true, 12},
+        {"123", true, 123},
+        {"1234", true, 1234},
+        {"12345", true, 12345},
+        {"123456", true, -7616},
+        {"1234567", true, -10617},
+        {"12345678", true, 24910},
+        {"0000009", true, 9},
+        {"99999999", true, -7937},
+        {"1234567x", false, 0},
+        {"12/4", false, 0},
+        {"12:4", false, 0},
         // Only 32 characters of a token count.
         {"000000000000000000000000000000001234", true, 0},
         {"00000000000000000000000000001234abc", true, 1234},
@@ -201,15 +214,26 @@ TEST_F(TextFileTest, ReadIntConvertsTokensByTheNumberGrammar)
         {"$G", false, 0},
         {"\x80", false, 0},
     };
-    for (int chunk : Chunks)
+    // A token with the file's end close behind it, and one with more text
+    // after it, are read by different paths; so is the first read of a file,
+    // which has nothing in its buffer yet.
+    for (const std::string after : {"\r\n", "\r\n 7 and more text after"})
     {
-        for (const Case& c : cases)
+        for (int chunk : Chunks)
         {
-            SCOPED_TRACE(std::string(c.token) + " in reads of " + std::to_string(chunk));
-            SetUp();
-            OpenInput(std::string(" ") + c.token + "\r\n", chunk);
-            EXPECT_EQ(ReadInt(file), c.value);
-            EXPECT_EQ(PendingError(), c.ok ? 0 : 106);
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::string(c.token) + " in reads of " + std::to_string(chunk));
+                SetUp();
+                OpenInput(std::string(" ") + c.token + after, chunk);
+                EXPECT_EQ(ReadInt(file), c.value);
+                EXPECT_EQ(PendingError(), c.ok ? 0 : 106);
+                SetUp();
+                OpenInput(std::string("0 ") + c.token + after, chunk);
+                EXPECT_EQ(ReadInt(file), 0);
+                EXPECT_EQ(ReadInt(file), c.value);
+                EXPECT_EQ(PendingError(), c.ok ? 0 : 106);
+            }
         }
     }
 }
