@@ -3,6 +3,7 @@
 #include "Platform.h"
 #include "TextFileState.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -153,12 +154,31 @@ inline void Put(TextFile& file, const unsigned char* characters, int count)
     file.held += count;
 }
 
-// Whether all eight characters from text on are the character.
-inline bool AllEqual(const unsigned char* text, unsigned char character)
+// Eight characters are read as one word, the first in its lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+// How many of the first count characters of text are the character, from the
+// first on; eight at a time.
+inline int RunLength(const unsigned char* text, int count, unsigned char character)
 {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text, sizeof word);
-    return word == 0x0101010101010101u * character;
+    const std::uint64_t pattern = 0x0101010101010101u * character;
+    int run = 0;
+    while (count - run >= 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + run, sizeof word);
+        const std::uint64_t differ = word ^ pattern;
+        if (differ != 0)
+        {
+            return run + __builtin_ctzll(differ) / 8;
+        }
+        run += 8;
+    }
+    while (run < count && text[run] == character)
+    {
+        ++run;
+    }
+    return run;
 }
 
 // The number of characters 0 to 9 at the start of the eight characters in
@@ -225,11 +245,8 @@ bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, i
         stop = length;
         return false;
     }
-    // Leading zeros leave the magnitude at 0; long runs of them go eight at a time.
-    while (length - index >= 8 && AllEqual(text + index, '0'))
-    {
-        index += 8;
-    }
+    // Leading zeros leave the magnitude at 0 and can make nothing fail.
+    index += RunLength(text + index, length - index, '0');
     std::uint32_t magnitude = 0;
     for (; index < length; ++index)
     {
@@ -246,7 +263,8 @@ bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, i
         else
         {
             const int digit = text[index] - '0';
-            if (digit < 0 || digit > 9 || magnitude > (2147483647u - static_cast<std::uint32_t>(digit)) / 10)
+            // Beyond 2147483647 the conversion fails.
+            if (digit < 0 || digit > 9 || magnitude > 214748364u || (magnitude == 214748364u && digit > 7))
             {
                 stop = index;
                 return false;
@@ -605,15 +623,7 @@ void CloseFile(TextFile& file)
 std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)
 {
     int start = 1;
-    // Long runs of blanks go eight at a time.
-    while (text.length - start + 1 >= 8 && AllEqual(text.chars + start, Blank))
-    {
-        start += 8;
-    }
-    while (start <= text.length && text.chars[start] == Blank)
-    {
-        ++start;
-    }
+    start += RunLength(text.chars + start, text.length - start + 1, Blank);
     std::int16_t value = 0;
     int stop = 0;
     if (!ConvertNumber(text.chars + start, text.length - start + 1, value, stop))
