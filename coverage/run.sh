@@ -28,9 +28,10 @@ GCOV_PREFIX=$build/coverage/dropped ctest --test-dir "$build" -j "$jobs" -R "$li
 grep -E 'tests passed|tests failed' "$build/coverage/ctest.log"
 # Branches that only an exception or the compiler's own code can take are no
 # decision of the program's.
+# Only this build's counts are read, whatever other builds lie in the tree.
 gcovr -r "$root" --object-directory "$build" --exclude-directories "$build/CMakeFiles" --exclude '.*/tests/.*' \
     --exclude-throw-branches --exclude-unreachable-branches --json "$build/coverage/all.json" \
-    --html-details "$build/coverage/index.html"
+    --html-details "$build/coverage/index.html" "$build"
 for folder in common chains rectangles roman members; do
     echo "$folder/"
     gcovr -r "$root" --add-tracefile "$build/coverage/all.json" --filter "$root/$folder/" \
