@@ -96,7 +96,7 @@ declare -A program_ms floor_ms
 failed=0
 for workload in "${workloads[@]}"; do
     IFS='|' read -r name program passes goal recipe <<<"$workload"
-    directory=$build/work/${name// /-}
+    directory=$build/workloads/${name// /-}
     rm -rf "$directory"
     mkdir -p "$directory"
     eval "$recipe" >"$directory/input.txt"
