@@ -32,10 +32,12 @@ grep -E 'tests passed|tests failed' "$build/coverage/ctest.log"
 gcovr -r "$root" --object-directory "$build" --exclude-directories "$build/CMakeFiles" --exclude '.*/tests/.*' \
     --exclude-throw-branches --exclude-unreachable-branches --json "$build/coverage/all.json" \
     --html-details "$build/coverage/index.html" "$build"
+# gcovr replaces its output file rather than writing into it, so the
+# summary's report goes to a file of the build, never to a device.
 for folder in common chains rectangles roman members; do
     echo "$folder/"
     gcovr -r "$root" --add-tracefile "$build/coverage/all.json" --filter "$root/$folder/" \
-        --print-summary --output /dev/null | sed 's/^/    /'
+        --print-summary --output "$build/coverage/$folder.txt" | sed 's/^/    /'
 done
 # Line figures do not show a check that never fails, so the checks that no
 # run ended at are listed: each CheckIO whose call always returned. Runs that
