@@ -1,6 +1,5 @@
 #include "RectangleLines.h"
 
-#include "LineNumbers.h"
 #include "ReadingModel.h"
 
 #include <algorithm>
@@ -11,6 +10,38 @@ namespace
 
 // The table's size in the programs, restated so a change there is seen here.
 constexpr int TableSize = 100;
+
+// Reads one line of four labels in decimal without leading zeros, separated
+// by single blanks and ended by CR LF, moving past it; false for a line of
+// another form. Lines are read in place: an output can hold many thousands.
+bool ReadLabels(const std::string& output, std::size_t& at, std::array<int, 4>& labels)
+{
+    for (std::size_t part = 0; part < 4; ++part)
+    {
+        if (part > 0 && (at >= output.size() || output[at++] != ' '))
+        {
+            return false;
+        }
+        const std::size_t start = at;
+        int value = 0;
+        while (at < output.size() && output[at] >= '0' && output[at] <= '9' && at - start < 5)
+        {
+            value = value * 10 + (output[at] - '0');
+            ++at;
+        }
+        if (at == start || (output[start] == '0' && at - start > 1))
+        {
+            return false;
+        }
+        labels[part] = value;
+    }
+    if (output.compare(at, 2, "\r\n") != 0)
+    {
+        return false;
+    }
+    at += 2;
+    return true;
+}
 
 } // namespace
 
@@ -58,29 +89,31 @@ std::vector<std::array<int, 4>> RectangleLines(const ProgramRun& run, const Mode
         }
         return lines;
     }
-    const long count = static_cast<long>(table.points.size()) - 1;
+    const int count = static_cast<int>(table.points.size()) - 1;
     std::vector<std::array<int, 4>> sets;
-    for (const std::string& line : OutputLines(run.output))
+    // The line from start, for a message.
+    const auto line = [&run](std::size_t start)
+    { return run.output.substr(start, run.output.find('\r', start) - start); };
+    for (std::size_t at = 0; at < run.output.size();)
     {
-        const std::vector<long> numbers = LineNumbers(line, {"", " "});
-        if (numbers.size() != 4)
-        {
-            Violation("a line of other than four labels: '" + line + "'");
-        }
+        const std::size_t start = at;
         std::array<int, 4> labels{};
-        for (std::size_t at = 0; at < 4; ++at)
+        if (!ReadLabels(run.output, at, labels))
         {
-            if (numbers[at] < 1 || numbers[at] > count)
+            Violation("a line that is not four labels: '" + line(start) + "'");
+        }
+        for (const int label : labels)
+        {
+            if (label < 1 || label > count)
             {
-                Violation("a label outside the table: '" + line + "'");
+                Violation("a label outside the table: '" + line(start) + "'");
             }
-            labels[at] = static_cast<int>(numbers[at]);
         }
         std::array<int, 4> sorted = labels;
         std::sort(sorted.begin(), sorted.end());
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
         {
-            Violation("a label twice in one line: '" + line + "'");
+            Violation("a label twice in one line: '" + line(start) + "'");
         }
         sets.push_back(sorted);
         lines.push_back(labels);
