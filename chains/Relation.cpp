@@ -15,8 +15,13 @@ namespace
 // empty text when last is below first.
 void CopyPart(int first, int last, CountedString& part)
 {
-    part.length = last >= first ? last - first + 1 : 0;
-    std::memcpy(part.chars + 1, relationLine.chars + first, static_cast<std::size_t>(part.length));
+    part.length = 0;
+    // An empty part forms no position: first can lie past the line's table.
+    if (last >= first)
+    {
+        part.length = last - first + 1;
+        std::memcpy(part.chars + 1, relationLine.chars + first, static_cast<std::size_t>(part.length));
+    }
 }
 
 CountedString firstText;

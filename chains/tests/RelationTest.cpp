@@ -64,6 +64,8 @@ TEST(ParseRelation, SplitsAtTheFirstBlank)
         // Nothing follows the first blank: there is no second letter.
         {"B1 ", 'B', 1, 0, 0},
         {" ", ' ', 0, 0, 0},
+        // The blank at the last position a line can hold.
+        {std::string(254, 'C') + " ", 'C', 0, 0, 0},
     };
     for (const Case& c : cases)
     {
