@@ -3,22 +3,23 @@
 #include "Platform.h"
 #include "TextFileState.h"
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
+
+int TextFileDetail::pendingError = NoError;
 
 namespace
 {
 
+using TextFileDetail::EndOfFileMark;
+using TextFileDetail::pendingError;
+
 constexpr int EndOfText = -1;
-constexpr unsigned char EndOfFileMark = 26;
 constexpr unsigned char CarriageReturn = 13;
 constexpr unsigned char LineFeed = 10;
 constexpr unsigned char Blank = 32;
 // Only this many characters of a token count.
 constexpr int MaxTokenLength = 32;
-
-int pendingError = NoError;
 
 // The layer's start-up, before main. It does nothing else a program can see.
 [[maybe_unused]] const bool hostPrepared = (PrepareHost(), true);
@@ -154,9 +155,6 @@ inline void Put(TextFile& file, const unsigned char* characters, int count)
     file.held += count;
 }
 
-// Eight characters are read as one word, the first in its lowest byte.
-static_assert(std::endian::native == std::endian::little);
-
 // How many of the first count characters of text are the character, from the
 // first on; eight at a time.
 inline int RunLength(const unsigned char* text, int count, unsigned char character)
@@ -179,30 +177,6 @@ inline int RunLength(const unsigned char* text, int count, unsigned char charact
         ++run;
     }
     return run;
-}
-
-// The number of characters 0 to 9 at the start of the eight characters in
-// word, the first in its lowest byte.
-inline int LeadingDigits(std::uint64_t word)
-{
-    constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0u;
-    constexpr std::uint64_t Zeros = 0x3030303030303030u;
-    // A byte is a digit when it and the byte plus 6 both lie in 30 to 3F hexadecimal;
-    // a carry out of a byte can spoil only the bytes after it.
-    const std::uint64_t other = ((word & High) ^ Zeros) | (((word + 0x0606060606060606u) & High) ^ Zeros);
-    return other == 0 ? 8 : __builtin_ctzll(other) / 8;
-}
-
-// The value of the first count (1 to 7) characters of word, all digits.
-inline std::uint32_t DigitsValue(std::uint64_t word, int count)
-{
-    // Moved to the top, with zero bytes as leading zeros below them.
-    std::uint64_t value = (word - 0x3030303030303030u) << (8 * (8 - count));
-    value = value * 10 + (value >> 8);
-    value = (((value & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-             (((value >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-            32;
-    return static_cast<std::uint32_t>(value);
 }
 
 int HexDigit(unsigned char character)
@@ -421,10 +395,10 @@ void OpenWrite(TextFile& file, const char* name)
     file.held = 0;
 }
 
-std::int16_t ReadInt(TextFile& file)
+// What the inline ReadInt does not take: plain digits of up to nine
+// characters near the end of the block are still read where they stand.
+std::int16_t TextFileDetail::ReadIntInFull(TextFile& file)
 {
-    // The common case, kept short: a few separators and at most nine plain
-    // digits, all inside the block, with a separator after them.
     if (pendingError == NoError && file.mode == TextMode::Reading)
     {
         const unsigned char* next = file.buffer + file.position;
@@ -434,19 +408,6 @@ std::int16_t ReadInt(TextFile& file)
             ++next;
         }
         const unsigned char* const start = next;
-        // Up to seven digits and the separator after them, eight characters at once.
-        if (end - next >= 8)
-        {
-            std::uint64_t word = 0;
-            std::memcpy(&word, next, sizeof word);
-            const int digits = LeadingDigits(word);
-            if (digits > 0 && digits < 8 && next[digits] <= Blank)
-            {
-                file.position = static_cast<int>(next + digits - file.buffer);
-                return static_cast<std::int16_t>(
-                    static_cast<std::uint16_t>(DigitsValue(word, digits) & 0xFFFFu));
-            }
-        }
         std::uint32_t magnitude = 0;
         while (next < end && static_cast<unsigned>(*next - '0') <= 9)
         {
@@ -541,7 +502,7 @@ void SkipLine(TextFile& file)
     }
 }
 
-void WriteInt(TextFile& file, std::int16_t value)
+void TextFileDetail::WriteIntInFull(TextFile& file, std::int16_t value)
 {
     if (!CanWrite(file))
     {
@@ -563,7 +524,7 @@ void WriteInt(TextFile& file, std::int16_t value)
     Put(file, text + start, static_cast<int>(sizeof text) - start);
 }
 
-void WriteChar(TextFile& file, char character)
+void TextFileDetail::WriteCharInFull(TextFile& file, char character)
 {
     if (!CanWrite(file))
     {
@@ -591,7 +552,7 @@ void WriteText(TextFile& file, const char* text)
     Put(file, reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
 }
 
-void EndLine(TextFile& file)
+void TextFileDetail::EndLineInFull(TextFile& file)
 {
     if (!CanWrite(file))
     {
@@ -648,12 +609,9 @@ void RefuseInput()
     SetError(InvalidNumber);
 }
 
-void CheckIO(const char* file, int line)
+void TextFileDetail::ExitWithPendingError(const char* file, int line)
 {
-    if (pendingError != NoError)
-    {
-        ErrorExit(pendingError, file, line);
-    }
+    ErrorExit(pendingError, file, line);
 }
 
 void ErrorExit(int number, const char* file, int line)

@@ -99,3 +99,5 @@ void CheckIO(const char* file = __builtin_FILE(), int line = __builtin_LINE());
 // Writes "Runtime error NNN at SSSS:OOOO." and CR LF to standard output and
 // ends the program with exit code number.
 [[noreturn]] void ErrorExit(int number, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+
+#include "common/TextFileInline.h"

@@ -1,0 +1,163 @@
+// The common case of each operation that a program calls once for every number
+// or character, inline so that a loop over thousands of numbers makes no call
+// for each one. Every other case goes to the whole operation in TextFile.cpp.
+// Included by TextFile.h only.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace TextFileDetail
+{
+
+// The one pending error number of the program; 0 while there is none.
+extern int pendingError;
+
+std::int16_t ReadIntInFull(TextFile& file);
+void WriteIntInFull(TextFile& file, std::int16_t value);
+void WriteCharInFull(TextFile& file, char character);
+void EndLineInFull(TextFile& file);
+[[noreturn]] void ExitWithPendingError(const char* file, int line);
+
+constexpr unsigned char Separator = 32;
+constexpr unsigned char EndOfFileMark = 26;
+
+// Eight characters are read as one word, the first in its lowest byte.
+static_assert(std::endian::native == std::endian::little);
+// A number is formatted as one word stored past the held characters.
+static_assert(ReadBlockSize >= WriteBlockSize + 8);
+
+// The number of characters 0 to 9 at the start of the eight characters in
+// word, the first in its lowest byte.
+inline int LeadingDigits(std::uint64_t word)
+{
+    constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0u;
+    constexpr std::uint64_t Zeros = 0x3030303030303030u;
+    // A byte is a digit when it and the byte plus 6 both lie in 30 to 3F hexadecimal;
+    // a carry out of a byte can spoil only the bytes after it.
+    const std::uint64_t other = ((word & High) ^ Zeros) | (((word + 0x0606060606060606u) & High) ^ Zeros);
+    return other == 0 ? 8 : std::countr_zero(other) / 8;
+}
+
+// The number of characters before the first separator (a code 0 to 32) among
+// the eight in word, or 8 when there is none.
+inline int TokenLength(std::uint64_t word)
+{
+    // A byte below 33 sets its top bit; a borrow can spoil only the bytes after
+    // the first such byte, and a byte from 128 up keeps its top bit clear.
+    const std::uint64_t separators = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+    return separators == 0 ? 8 : std::countr_zero(separators) / 8;
+}
+
+// The value of the first count (1 to 7) characters of word, all digits.
+inline std::uint32_t DigitsValue(std::uint64_t word, int count)
+{
+    // Moved to the top, with zero bytes as leading zeros below them.
+    std::uint64_t value = (word - 0x3030303030303030u) << (8 * (8 - count));
+    value = value * 10 + (value >> 8);
+    value = (((value & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+             (((value >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+            32;
+    return static_cast<std::uint32_t>(value);
+}
+
+// Stores the decimal digits of magnitude (at most 99999) at target as one
+// eight-byte word and gives their number; the bytes after the digits are
+// left as zeros.
+inline int StoreDigits(std::uint32_t magnitude, unsigned char* target)
+{
+    const int count = 1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) + (magnitude >= 10000);
+    // The quotients by 10, 100, 1000 and 10000 as multiplications, exact up to
+    // 99999, worked out apart so that none waits for another. A compiler may
+    // leave a plain division as a divide instruction in code it takes as cold.
+    const std::uint64_t value = magnitude;
+    const std::uint64_t tens = value * 3435973837u >> 35;
+    const std::uint64_t hundreds = value * 1374389535u >> 37;
+    const std::uint64_t thousands = value * 274877907u >> 38;
+    const std::uint64_t tenThousands = value * 3518437209u >> 45;
+    const std::uint64_t digits = tenThousands | (thousands - 10 * tenThousands) << 8 |
+                                 (hundreds - 10 * thousands) << 16 | (tens - 10 * hundreds) << 24 |
+                                 (value - 10 * tens) << 32;
+    // The leading zeros are shifted out below the first byte.
+    const std::uint64_t word = (digits + 0x3030303030u) >> (8 * (5 - count));
+    std::memcpy(target, &word, sizeof word);
+    return count;
+}
+
+} // namespace TextFileDetail
+
+inline std::int16_t ReadInt(TextFile& file)
+{
+    // Separators, then one to seven plain digits and a separator, all inside the block.
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading)
+    {
+        const unsigned char* next = file.buffer + file.position;
+        const unsigned char* const end = file.buffer + file.filled;
+        while (next < end && *next <= TextFileDetail::Separator && *next != TextFileDetail::EndOfFileMark)
+        {
+            ++next;
+        }
+        if (end - next >= 8)
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, next, sizeof word);
+            // The token's end is found first, since the next read starts there;
+            // that its characters are digits is checked beside it.
+            const int length = TextFileDetail::TokenLength(word);
+            if (length > 0 && length < 8 && TextFileDetail::LeadingDigits(word) == length)
+            {
+                file.position = static_cast<int>(next + length - file.buffer);
+                return static_cast<std::int16_t>(
+                    static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, length) & 0xFFFFu));
+            }
+        }
+    }
+    return TextFileDetail::ReadIntInFull(file);
+}
+
+inline void WriteInt(TextFile& file, std::int16_t value)
+{
+    // Six characters hold -32768; nearer the end of the block the whole
+    // operation passes the block on.
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing && file.held < WriteBlockSize - 6)
+    {
+        unsigned char* const target = file.buffer + file.held;
+        const bool negative = value < 0;
+        target[0] = '-';
+        const auto magnitude = static_cast<std::uint32_t>(negative ? -value : value);
+        file.held += static_cast<int>(negative) + TextFileDetail::StoreDigits(magnitude, target + negative);
+        return;
+    }
+    TextFileDetail::WriteIntInFull(file, value);
+}
+
+inline void WriteChar(TextFile& file, char character)
+{
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing && file.held < WriteBlockSize - 1)
+    {
+        file.buffer[file.held++] = static_cast<unsigned char>(character);
+        return;
+    }
+    TextFileDetail::WriteCharInFull(file, character);
+}
+
+inline void EndLine(TextFile& file)
+{
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing && file.held < WriteBlockSize - 2)
+    {
+        file.buffer[file.held] = 13;
+        file.buffer[file.held + 1] = 10;
+        file.held += 2;
+        return;
+    }
+    TextFileDetail::EndLineInFull(file);
+}
+
+inline void CheckIO(const char* file, int line)
+{
+    if (TextFileDetail::pendingError != 0)
+    {
+        TextFileDetail::ExitWithPendingError(file, line);
+    }
+}
