@@ -213,6 +213,10 @@ TEST_F(TextFileTest, ReadIntConvertsTokensByTheNumberGrammar)
         {"3,4", false, 0},
         {"$G", false, 0},
         {"\x80", false, 0},
+        {"12\x80", false, 0},
+        {"1\xff"
+         "2",
+         false, 0},
     };
     // A token with the file's end close behind it, and one with more text
     // after it, are read by different paths; so is the first read of a file,
@@ -436,16 +440,21 @@ TEST_F(TextFileTest, MisuseOfModesSetsItsNumber)
     }
 }
 
-TEST_F(TextFileTest, WriteIntWritesDecimalWithoutBlanks)
+TEST_F(TextFileTest, WriteIntWritesEveryValueInDecimalWithoutBlanks)
 {
+    // Every value at every place in a block, near its end too.
     OpenWrite(file, "output.txt");
-    for (int value : {0, 7, -7, 10, 32767, -32768, -1})
+    std::string expected;
+    for (int value = -32768; value <= 32767; ++value)
     {
         WriteInt(file, static_cast<std::int16_t>(value));
         WriteChar(file, '|');
+        expected += std::to_string(value) + "|";
     }
+    const std::vector<int> blocks(expected.size() / WriteBlockSize, WriteBlockSize);
+    EXPECT_EQ(disk.writeSizes, blocks);
     CloseFile(file);
-    EXPECT_EQ(disk.output, "0|7|-7|10|32767|-32768|-1|");
+    EXPECT_EQ(disk.output, expected);
     EXPECT_EQ(PendingError(), 0);
 }
 
