@@ -3,8 +3,12 @@
 #include "Platform.h"
 #include "TextFileState.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 int TextFileDetail::pendingError = NoError;
 
@@ -155,12 +159,42 @@ inline void Put(TextFile& file, const unsigned char* characters, int count)
     file.held += count;
 }
 
+#if defined(__SSE2__)
+// Sixteen characters compared at once with one character: a bit for each, set
+// where they are equal.
+inline unsigned EqualMask(const unsigned char* text, __m128i characters)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), characters)));
+}
+#endif
+
 // How many of the first count characters of text are the character, from the
-// first on; eight at a time.
+// first on; sixteen at a time where the processor compares that many at once.
 inline int RunLength(const unsigned char* text, int count, unsigned char character)
 {
-    const std::uint64_t pattern = 0x0101010101010101u * character;
     int run = 0;
+#if defined(__SSE2__)
+    if (count >= 16)
+    {
+        const __m128i characters = _mm_set1_epi8(static_cast<char>(character));
+        for (; count - run >= 16; run += 16)
+        {
+            if (const unsigned alike = EqualMask(text + run, characters); alike != 0xFFFFu)
+            {
+                return run + std::countr_one(alike);
+            }
+        }
+        // The last sixteen again, overlapping: those already looked at are alike.
+        if (run < count)
+        {
+            const unsigned alike = EqualMask(text + count - 16, characters);
+            return alike != 0xFFFFu ? count - 16 + std::countr_one(alike) : count;
+        }
+        return run;
+    }
+#endif
+    const std::uint64_t pattern = 0x0101010101010101u * character;
     while (count - run >= 8)
     {
         std::uint64_t word = 0;
@@ -168,7 +202,7 @@ inline int RunLength(const unsigned char* text, int count, unsigned char charact
         const std::uint64_t differ = word ^ pattern;
         if (differ != 0)
         {
-            return run + __builtin_ctzll(differ) / 8;
+            return run + std::countr_zero(differ) / 8;
         }
         run += 8;
     }

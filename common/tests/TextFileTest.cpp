@@ -646,6 +646,31 @@ TEST(ParseInt, ConvertsAfterLeadingBlanksAndReportsWhereItStopped)
     EXPECT_EQ(PendingError(), 0);
 }
 
+TEST(ParseInt, PassesRunsOfBlanksAndZerosOfEveryLength)
+{
+    // Runs are passed over many characters at a time: every length, up to a
+    // full string, with the run ending at each place of such a step.
+    for (int run = 0; run + 1 <= MaxStringLength; ++run)
+    {
+        SCOPED_TRACE("run of " + std::to_string(run));
+        const std::string blanks(static_cast<std::size_t>(run), ' ');
+        const std::string zeros(static_cast<std::size_t>(run), '0');
+        std::int16_t errorPos = -1;
+        EXPECT_EQ(ParseInt(Text(blanks + "7"), errorPos), 7);
+        EXPECT_EQ(errorPos, 0);
+        EXPECT_EQ(ParseInt(Text(blanks + "x"), errorPos), 0);
+        EXPECT_EQ(errorPos, run + 1);
+        EXPECT_EQ(ParseInt(Text(blanks), errorPos), 0);
+        EXPECT_EQ(errorPos, run + 1);
+        EXPECT_EQ(ParseInt(Text(zeros + "7"), errorPos), 7);
+        EXPECT_EQ(errorPos, 0);
+        EXPECT_EQ(ParseInt(Text(zeros + "x"), errorPos), 0);
+        EXPECT_EQ(errorPos, run + 1);
+        EXPECT_EQ(ParseInt(Text("-" + zeros + "0"), errorPos), 0);
+        EXPECT_EQ(errorPos, 0);
+    }
+}
+
 TEST(AppendChar, DropsWhatDoesNotFit)
 {
     CountedString text{};
