@@ -83,3 +83,63 @@ std::int16_t FindPoint(const PointTable& table, std::int16_t x, std::int16_t y, 
     }
     return 0;
 }
+
+namespace
+{
+
+std::uint32_t Key(std::int16_t x, std::int16_t y)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) << 16 | static_cast<std::uint16_t>(y);
+}
+
+// The top bits of the product with 2^32 divided by the golden ratio, which
+// spreads nearby coordinates over the slots.
+int Slot(std::uint32_t key)
+{
+    return static_cast<int>((key * 2654435769u) >> 24);
+}
+
+} // namespace
+
+void IndexPoints(const PointTable& table, PointIndex& index)
+{
+    static_assert(IndexSlots == 256, "Slot gives 8 bits");
+    for (int slot = 0; slot < IndexSlots; ++slot)
+    {
+        index.first[slot] = 0;
+    }
+    for (std::int16_t p = 1; p <= table.count; ++p)
+    {
+        const std::uint32_t key = Key(table.points[p].x, table.points[p].y);
+        int slot = Slot(key);
+        while (index.first[slot] != 0 && index.keys[slot] != key)
+        {
+            slot = (slot + 1) % IndexSlots;
+        }
+        // Equal points are neighbours in the sorted table, so a run only grows at its end.
+        if (index.first[slot] == 0)
+        {
+            index.keys[slot] = key;
+            index.first[slot] = p;
+        }
+        index.last[slot] = p;
+    }
+}
+
+std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::int16_t y, std::int16_t start)
+{
+    const std::uint32_t key = Key(x, y);
+    int slot = Slot(key);
+    // At most MaxPoints slots are taken, so an empty one ends every search.
+    while (index.first[slot] != 0)
+    {
+        if (index.keys[slot] == key)
+        {
+            // The first of the run at or after start, if the run reaches that far.
+            const std::int16_t lowest = index.first[slot] > start ? index.first[slot] : start;
+            return lowest <= index.last[slot] ? lowest : 0;
+        }
+        slot = (slot + 1) % IndexSlots;
+    }
+    return 0;
+}

@@ -38,3 +38,25 @@ void SortPoints(PointTable& table);
 // 0. Reads no position when start is above count; start is 1 or more. The
 // table must be sorted.
 std::int16_t FindPoint(const PointTable& table, std::int16_t x, std::int16_t y, std::int16_t start);
+
+// Slots of a PointIndex: a power of two, and more than twice MaxPoints, so
+// that a search meets an empty slot after few steps.
+constexpr int IndexSlots = 256;
+
+// The sorted table's coordinates in a hash, for a program that looks points
+// up so often that the halvings of FindPoint dominate its run. A slot holds
+// the first and last position of the points at its coordinates, which sit
+// together in the sorted table; first is 0 in an empty slot.
+struct PointIndex
+{
+    std::uint32_t keys[IndexSlots];
+    std::int16_t first[IndexSlots];
+    std::int16_t last[IndexSlots];
+};
+
+// Fills the whole index from positions 1 to count. The table must be sorted.
+void IndexPoints(const PointTable& table, PointIndex& index);
+
+// Gives what FindPoint gives on the indexed table: the lowest position from
+// start to count whose point is at (x, y), or 0.
+std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::int16_t y, std::int16_t start);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -189,6 +190,51 @@ TEST(FindPoint, AgreesWithALinearScanOnEverySortedTable)
                             << start;
                     }
                 }
+            }
+        }
+    }
+}
+
+TEST(FindIndexed, AgreesWithFindPoint)
+{
+    // Few values, so that points double up, with the extremes of 16 bits; then
+    // any values, so that full tables share slots. One index serves every
+    // table, so a slot left over from an earlier table shows up as a wrong result.
+    const int values[] = {-32768, -32767, -1, 0, 1, 2, 32766, 32767};
+    std::mt19937 random(7);
+    auto index = std::make_unique<PointIndex>();
+    for (int round = 0; round < 60; ++round)
+    {
+        const bool fewValues = round % 2 == 0;
+        const int size =
+            round < 4 ? round : (round < 30 ? MaxPoints : static_cast<int>(random() % MaxPoints));
+        std::vector<Point> points;
+        for (int p = 0; p < size; ++p)
+        {
+            const auto any = [&] { return static_cast<int>(random() % 65536) - 32768; };
+            points.push_back(fewValues ? Point{values[random() % 8], values[random() % 8]}
+                                       : Point{any(), any()});
+        }
+        auto table = Table(points);
+        SortPoints(*table);
+        IndexPoints(*table, *index);
+        // Every point of the table, its neighbours, and the point at (9, 9) above count.
+        std::vector<Point> probes{{9, 9}};
+        for (const Point& point : points)
+        {
+            probes.push_back(point);
+            probes.push_back({point.x, point.y + 1});
+            probes.push_back({point.x - 1, point.y});
+        }
+        for (const Point& probe : probes)
+        {
+            const auto x = static_cast<std::int16_t>(probe.x);
+            const auto y = static_cast<std::int16_t>(probe.y);
+            for (int start = 1; start <= size + 1; ++start)
+            {
+                const auto from = static_cast<std::int16_t>(start);
+                ASSERT_EQ(FindIndexed(*index, x, y, from), FindPoint(*table, x, y, from))
+                    << "round " << round << " (" << x << ", " << y << ") from " << start;
             }
         }
     }
