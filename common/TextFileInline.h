@@ -67,22 +67,25 @@ inline std::uint32_t DigitsValue(std::uint64_t word, int count)
 // left as zeros.
 inline int StoreDigits(std::uint32_t magnitude, unsigned char* target)
 {
-    const int count = 1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) + (magnitude >= 10000);
-    // The quotients by 10, 100, 1000 and 10000 as multiplications, exact up to
-    // 99999, worked out apart so that none waits for another. A compiler may
-    // leave a plain division as a divide instruction in code it takes as cold.
-    const std::uint64_t value = magnitude;
-    const std::uint64_t tens = value * 3435973837u >> 35;
-    const std::uint64_t hundreds = value * 1374389535u >> 37;
-    const std::uint64_t thousands = value * 274877907u >> 38;
-    const std::uint64_t tenThousands = value * 3518437209u >> 45;
-    const std::uint64_t digits = tenThousands | (thousands - 10 * tenThousands) << 8 |
-                                 (hundreds - 10 * thousands) << 16 | (tens - 10 * hundreds) << 24 |
-                                 (value - 10 * tens) << 32;
-    // The leading zeros are shifted out below the first byte.
-    const std::uint64_t word = (digits + 0x3030303030u) >> (8 * (5 - count));
+    // The magnitude as a fraction of 10000 with 32 bits after the point (the
+    // factor is 2 to the 32 over 10000, rounded up, exact up to 99999): each
+    // multiplication by 10 brings the next digit before the point. No
+    // division is left to the compiler, which may keep a divide instruction
+    // in code that it takes as cold.
+    constexpr std::uint64_t Fraction = 0xFFFFFFFFu;
+    std::uint64_t rest = magnitude * 429497ull;
+    std::uint64_t digits = rest >> 32;
+    for (int place = 1; place < 5; ++place)
+    {
+        rest = (rest & Fraction) * 10;
+        digits |= (rest >> 32) << (8 * place);
+    }
+    // The first digit in the lowest byte: the zero bytes below the first
+    // digit that is not 0 are the leading zeros; the last digit always stays.
+    const int leadingZeros = std::countr_zero(digits | 1ull << 32) / 8;
+    const std::uint64_t word = (digits + 0x3030303030u) >> (8 * leadingZeros);
     std::memcpy(target, &word, sizeof word);
-    return count;
+    return 5 - leadingZeros;
 }
 
 } // namespace TextFileDetail
