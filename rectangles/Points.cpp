@@ -96,14 +96,14 @@ std::uint32_t Key(std::int16_t x, std::int16_t y)
 // spreads nearby coordinates over the slots.
 int Slot(std::uint32_t key)
 {
-    return static_cast<int>((key * 2654435769u) >> 24);
+    return static_cast<int>((key * 2654435769u) >> 22);
 }
 
 } // namespace
 
 void IndexPoints(const PointTable& table, PointIndex& index)
 {
-    static_assert(IndexSlots == 256, "Slot gives 8 bits");
+    static_assert(IndexSlots == 1024, "Slot gives 10 bits");
     for (int slot = 0; slot < IndexSlots; ++slot)
     {
         index.first[slot] = 0;

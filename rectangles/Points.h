@@ -39,9 +39,9 @@ void SortPoints(PointTable& table);
 // table must be sorted.
 std::int16_t FindPoint(const PointTable& table, std::int16_t x, std::int16_t y, std::int16_t start);
 
-// Slots of a PointIndex: a power of two, and more than twice MaxPoints, so
-// that a search meets an empty slot after few steps.
-constexpr int IndexSlots = 256;
+// Slots of a PointIndex: a power of two, about ten times MaxPoints, so
+// that most searches end at their first slot.
+constexpr int IndexSlots = 1024;
 
 // The sorted table's coordinates in a hash, for a program that looks points
 // up so often that the halvings of FindPoint dominate its run. A slot holds
