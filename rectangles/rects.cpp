@@ -53,7 +53,8 @@ int main()
             const std::int64_t level = a.x * dx + a.y * dy;
             // Modulo 65536 the sum is 0 wherever it is 0 in full, so the 16-bit lanes pass
             // over most third corners at little cost; the few they let through are tested
-            // in full.
+            // in full. Points whose coordinates are all multiples of 256 defeat the lanes:
+            // every product is then 0 modulo 65536, and every third corner is tested in full.
             const auto dx16 = static_cast<std::uint16_t>(dx);
             const auto dy16 = static_cast<std::uint16_t>(dy);
             const auto level16 = static_cast<std::uint16_t>(level);
