@@ -5,7 +5,6 @@
 
 TextFile file;
 PointTable table;
-PointIndex pointIndex;
 std::int16_t k;
 std::int16_t r;
 
@@ -15,7 +14,6 @@ int main()
 {
     ReadPoints(file, table);
     SortPoints(table);
-    IndexPoints(table, pointIndex);
     OpenWrite(file, "output.txt");
     CheckIO();
     // Only a lower-left and an upper-right corner pass both strict tests, so a
@@ -28,8 +26,8 @@ int main()
             const PointRec& upperRight = table.points[j];
             if (lowerLeft.x < upperRight.x && lowerLeft.y < upperRight.y)
             {
-                k = FindIndexed(pointIndex, lowerLeft.x, upperRight.y, 1);
-                r = FindIndexed(pointIndex, upperRight.x, lowerLeft.y, 1);
+                k = FindPoint(table, lowerLeft.x, upperRight.y, 1);
+                r = FindPoint(table, upperRight.x, lowerLeft.y, 1);
                 if (k > 0 && r > 0)
                 {
                     WriteInt(file, lowerLeft.label);
