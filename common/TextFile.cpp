@@ -17,10 +17,12 @@ namespace
 
 using TextFileDetail::EndOfFileMark;
 using TextFileDetail::pendingError;
+using TextFileDetail::Separator;
 
 constexpr int EndOfText = -1;
 constexpr unsigned char CarriageReturn = 13;
 constexpr unsigned char LineFeed = 10;
+// The one separator that ParseInt passes over.
 constexpr unsigned char Blank = 32;
 // Only this many characters of a token count.
 constexpr int MaxTokenLength = 32;
@@ -297,7 +299,7 @@ bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, i
         return 0;
     }
     int character = Peek(file);
-    while (character != EndOfText && character <= Blank)
+    while (character != EndOfText && character <= Separator)
     {
         ++file.position;
         character = Peek(file);
@@ -310,7 +312,7 @@ bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, i
     const unsigned char* const start = file.buffer + file.position;
     const unsigned char* const end = file.buffer + file.filled;
     const unsigned char* next = start;
-    while (next != end && *next > Blank)
+    while (next != end && *next > Separator)
     {
         ++next;
     }
@@ -329,7 +331,7 @@ bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, i
     }
     unsigned char token[MaxTokenLength];
     int kept = 0;
-    while (character != EndOfText && character > Blank)
+    while (character != EndOfText && character > Separator)
     {
         if (kept < MaxTokenLength)
         {
@@ -437,7 +439,7 @@ std::int16_t TextFileDetail::ReadIntInFull(TextFile& file)
     {
         const unsigned char* next = file.buffer + file.position;
         const unsigned char* const end = file.buffer + file.filled;
-        while (next < end && *next <= Blank && *next != EndOfFileMark)
+        while (next < end && *next <= Separator && *next != EndOfFileMark)
         {
             ++next;
         }
@@ -448,7 +450,7 @@ std::int16_t TextFileDetail::ReadIntInFull(TextFile& file)
             magnitude = magnitude * 10 + static_cast<std::uint32_t>(*next - '0');
             ++next;
         }
-        if (next < end && *next <= Blank && next > start && next - start <= 9)
+        if (next < end && *next <= Separator && next > start && next - start <= 9)
         {
             file.position = static_cast<int>(next - file.buffer);
             return static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFFu));

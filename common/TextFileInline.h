@@ -20,6 +20,7 @@ void WriteCharInFull(TextFile& file, char character);
 void EndLineInFull(TextFile& file);
 [[noreturn]] void ExitWithPendingError(const char* file, int line);
 
+// Codes 0 up to Separator end a number token; EndOfFileMark ends the text.
 constexpr unsigned char Separator = 32;
 constexpr unsigned char EndOfFileMark = 26;
 

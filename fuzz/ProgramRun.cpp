@@ -260,3 +260,12 @@ void CheckUnderFault(int (*programMain)(), void (*resetGlobals)(), const std::ui
                   ", output.txt is not as it was at that call");
     }
 }
+
+ProgramRun CheckedRun(int (*programMain)(), void (*resetGlobals)(), const std::uint8_t* data,
+                      std::size_t size)
+{
+    const ProgramRun run = RunProgram(programMain, resetGlobals, data, size);
+    CheckEveryProgramsRules(run);
+    CheckUnderFault(programMain, resetGlobals, data, size, run);
+    return run;
+}

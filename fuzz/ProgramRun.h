@@ -48,5 +48,10 @@ void CheckEveryProgramsRules(const ProgramRun& run);
 void CheckUnderFault(int (*programMain)(), void (*resetGlobals)(), const std::uint8_t* data, std::size_t size,
                      const ProgramRun& faultless);
 
+// A run checked as every fuzz target checks it first: RunProgram, then
+// CheckEveryProgramsRules on it, then CheckUnderFault over the same input.
+ProgramRun CheckedRun(int (*programMain)(), void (*resetGlobals)(), const std::uint8_t* data,
+                      std::size_t size);
+
 // Stops the process with the message.
 [[noreturn]] void Violation(const std::string& message);

@@ -74,7 +74,6 @@ ModelTable ModelReadPoints(const std::uint8_t* data, std::size_t size)
 
 std::vector<std::array<int, 4>> RectangleLines(const ProgramRun& run, const ModelTable& table)
 {
-    CheckEveryProgramsRules(run);
     if (run.exitCode != table.exitCode)
     {
         Violation("exit code " + std::to_string(run.exitCode) + " where the input gives " +

@@ -26,7 +26,7 @@ struct ModelTable
 
 ModelTable ModelReadPoints(const std::uint8_t* data, std::size_t size);
 
-// Checks the run against the model's exit code, and that a failure leaves no
+// Checks a CheckedRun against the model's exit code, and that a failure leaves no
 // output.txt. Gives the lines of four labels, each label within the table,
 // the four distinct and no four written twice; none after a failure.
 std::vector<std::array<int, 4>> RectangleLines(const ProgramRun& run, const ModelTable& table);

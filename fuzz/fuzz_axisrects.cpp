@@ -28,8 +28,7 @@ void ResetGlobals()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const ModelTable model = ModelReadPoints(data, size);
-    const ProgramRun run = RunProgram(AxisrectsMain, ResetGlobals, data, size);
-    CheckUnderFault(AxisrectsMain, ResetGlobals, data, size, run);
+    const ProgramRun run = CheckedRun(AxisrectsMain, ResetGlobals, data, size);
     for (const auto& labels : RectangleLines(run, model))
     {
         const ModelPoint& lowerLeft = model.points[labels[0]];

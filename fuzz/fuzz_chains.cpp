@@ -31,9 +31,7 @@ void ResetGlobals()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const ProgramRun run = RunProgram(ChainsMain, ResetGlobals, data, size);
-    CheckEveryProgramsRules(run);
-    CheckUnderFault(ChainsMain, ResetGlobals, data, size, run);
+    const ProgramRun run = CheckedRun(ChainsMain, ResetGlobals, data, size);
     if (run.exitCode != 0)
     {
         if (run.exitCode != 106 || run.outputCreated)

@@ -50,9 +50,7 @@ int LetterValue(std::uint8_t letter)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const ProgramRun run = RunProgram(FromromanMain, ResetGlobals, data, size);
-    CheckEveryProgramsRules(run);
-    CheckUnderFault(FromromanMain, ResetGlobals, data, size, run);
+    const ProgramRun run = CheckedRun(FromromanMain, ResetGlobals, data, size);
 
     // The first line: up to its CR, a code 26 or 255 characters.
     std::size_t length = 0;

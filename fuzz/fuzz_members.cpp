@@ -29,9 +29,7 @@ void ResetGlobals()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const ProgramRun run = RunProgram(MembersMain, ResetGlobals, data, size);
-    CheckEveryProgramsRules(run);
-    CheckUnderFault(MembersMain, ResetGlobals, data, size, run);
+    const ProgramRun run = CheckedRun(MembersMain, ResetGlobals, data, size);
     if (!run.outputCreated)
     {
         Violation("members ended without creating output.txt");

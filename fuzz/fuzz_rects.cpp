@@ -12,6 +12,7 @@
 #include "rectangles/rects.cpp"
 #undef main
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -21,6 +22,9 @@ void ResetGlobals()
 {
     file = TextFile{};
     table = PointTable{};
+    pointIndex = PointIndex{};
+    std::fill(std::begin(xs), std::end(xs), 0);
+    std::fill(std::begin(ys), std::end(ys), 0);
 }
 
 bool NotAfter(const ModelPoint& first, const ModelPoint& second)
@@ -38,8 +42,7 @@ std::int64_t SquaredLength(const ModelPoint& from, const ModelPoint& to)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const ModelTable model = ModelReadPoints(data, size);
-    const ProgramRun run = RunProgram(RectsMain, ResetGlobals, data, size);
-    CheckUnderFault(RectsMain, ResetGlobals, data, size, run);
+    const ProgramRun run = CheckedRun(RectsMain, ResetGlobals, data, size);
     for (const auto& labels : RectangleLines(run, model))
     {
         const ModelPoint& a = model.points[labels[0]];

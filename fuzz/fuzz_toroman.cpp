@@ -50,9 +50,7 @@ int FirstPlainNumber(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const ProgramRun run = RunProgram(ToromanMain, ResetGlobals, data, size);
-    CheckEveryProgramsRules(run);
-    CheckUnderFault(ToromanMain, ResetGlobals, data, size, run);
+    const ProgramRun run = CheckedRun(ToromanMain, ResetGlobals, data, size);
     if (run.exitCode != 0)
     {
         if (run.exitCode != 106 || run.outputCreated)
