@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Renders the manual pages as plain text behind the Windows preface:
-# windows-readme.sh GROFF OUTPUT PREFACE PAGE...
+# windows-readme.sh GROFF VERSION OUTPUT PREFACE PAGE...
 # Lines end with CR LF, runs of blank lines are squeezed to one, and no
 # character needs more than ASCII.
 set -euo pipefail
 groff=$1
-output=$2
-preface=$3
-shift 3
+version=$2
+output=$3
+preface=$4
+shift 4
 {
-    cat "$preface"
+    sed "s/@VERSION@/$version/g" "$preface"
     for page in "$@"; do
         echo
         "$groff" -man -Tascii -P-cbou -rLL=76n -rHY=0 "$page"
