@@ -30,18 +30,6 @@ constexpr ErrorMapping errorMappings[] = {
     {EMEDIUMTYPE, DriveNotReady},
 };
 
-int MapError(int systemError, int deviceFault)
-{
-    for (const ErrorMapping& mapping : errorMappings)
-    {
-        if (mapping.systemError == systemError)
-        {
-            return mapping.number;
-        }
-    }
-    return deviceFault;
-}
-
 // True when the name has a directory part that names an existing directory,
 // or none at all.
 bool DirectoryPartExists(const char* name)
@@ -68,7 +56,7 @@ int HostOpenRead(const char* name, int& handle)
     handle = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (handle < 0)
     {
-        const int number = MapError(errno, GeneralFailure);
+        const int number = MapHostError(errno, GeneralFailure);
         if (number == FileNotFound && !DirectoryPartExists(name))
         {
             return PathNotFound;
@@ -92,7 +80,7 @@ int HostOpenWrite(const char* name, int& handle)
     handle = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (handle < 0)
     {
-        const int number = MapError(errno, GeneralFailure);
+        const int number = MapHostError(errno, GeneralFailure);
         // Creating fails with "no such file" only when the directory is missing.
         return number == FileNotFound ? PathNotFound : number;
     }
@@ -112,7 +100,7 @@ int HostRead(int handle, unsigned char* buffer, int size, int& taken)
         }
         if (errno != EINTR)
         {
-            return MapError(errno, ReadFault);
+            return MapHostError(errno, ReadFault);
         }
     }
 }
@@ -134,7 +122,7 @@ int HostWrite(int handle, const unsigned char* buffer, int size, int& taken)
         }
         else if (errno != EINTR)
         {
-            return MapError(errno, WriteFault);
+            return MapHostError(errno, WriteFault);
         }
     }
     return NoError;
@@ -146,7 +134,7 @@ int HostClose(int handle)
     // never closed twice.
     if (close(handle) != 0 && errno != EINTR)
     {
-        return MapError(errno, WriteFault);
+        return MapHostError(errno, WriteFault);
     }
     return NoError;
 }
@@ -182,7 +170,36 @@ extern "C" void OnKeyboardBreak(int)
     _exit(255);
 }
 
+// Gives the standard descriptor a harmless file when the caller left it
+// closed, so that no file the program opens can take its number.
+void OpenStandardDescriptor(int descriptor)
+{
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+    {
+        return;
+    }
+    // The lowest free descriptor is this one, since the lower ones are open.
+    // Where no /dev/null exists the root directory holds the place, and
+    // reads and writes of it fail.
+    if (open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
+    {
+        open("/", O_PATH);
+    }
+}
+
 } // namespace
+
+int MapHostError(int systemError, int deviceFault)
+{
+    for (const ErrorMapping& mapping : errorMappings)
+    {
+        if (mapping.systemError == systemError)
+        {
+            return mapping.number;
+        }
+    }
+    return deviceFault;
+}
 
 constexpr FileServices hostFileServices = {
     HostOpenRead, HostOpenWrite, HostRead, HostWrite, HostClose, HostWriteStandardOutput, HostExitProgram,
@@ -192,11 +209,20 @@ constinit FileServices platform = hostFileServices;
 
 void PrepareHost()
 {
-    struct sigaction onBreak;
-    std::memset(&onBreak, 0, sizeof onBreak);
-    onBreak.sa_handler = OnKeyboardBreak;
-    sigemptyset(&onBreak.sa_mask);
-    sigaction(SIGINT, &onBreak, nullptr);
+    OpenStandardDescriptor(STDIN_FILENO);
+    OpenStandardDescriptor(STDOUT_FILENO);
+    OpenStandardDescriptor(STDERR_FILENO);
+    // A break that the caller ignores, as a script does for a job in the
+    // background, stays ignored.
+    struct sigaction inherited;
+    if (sigaction(SIGINT, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_IGN)
+    {
+        struct sigaction onBreak;
+        std::memset(&onBreak, 0, sizeof onBreak);
+        onBreak.sa_handler = OnKeyboardBreak;
+        sigemptyset(&onBreak.sa_mask);
+        sigaction(SIGINT, &onBreak, nullptr);
+    }
     // A write to a pipe whose reader is gone, or past the file size limit,
     // fails as a write instead of ending the program without its error line.
     signal(SIGPIPE, SIG_IGN);

@@ -52,6 +52,13 @@ extern FileServices platform;
 // The calls of the host system, the defaults of `platform`.
 extern const FileServices hostFileServices;
 
-// Makes a keyboard break end the program at once with exit code 255, and
+// Makes sure the standard input, output and error are open, so that no file
+// of the program takes their place; makes a keyboard break end the program at
+// once with exit code 255, unless the caller has the break ignored; and makes
 // device failures fail the operation instead of stopping the program.
 void PrepareHost();
+
+// The error number of a failure that the host reports as systemError, by the
+// host's mapping table; a report the table does not list gives deviceFault,
+// the device failure of the operation at hand.
+int MapHostError(int systemError, int deviceFault);

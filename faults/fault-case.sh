@@ -155,7 +155,9 @@ keyboard-break)
     rm "$run/input.txt"
     mkfifo "$run/input.txt"
     exec 3<>"$run/input.txt"
-    (cd "$run" && exec "$program" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    # A job in the background of a script starts with the break ignored; this
+    # one must see it.
+    (cd "$run" && exec env --default-signal=INT "$program" >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
     # Wait until it sits in the read system call (number 0).
     for _ in $(seq 200); do
@@ -170,6 +172,128 @@ keyboard-break)
     exec 3>&-
     expectExit 255 $code
     expectOutputAfterInputFailure
+    ;;
+keyboard-break-ignored)
+    # A break that the caller ignores, sent while the program waits to open
+    # its pipe of an input, changes nothing: fed its input, the program ends
+    # normally. A program that reads its input twice opens the regular file
+    # that replaces the pipe's name before the pipe is fed.
+    mkdir "$work/expected"
+    cp "$inputs/$name.txt" "$work/expected/input.txt"
+    (cd "$work/expected" && "$program" >/dev/null) || fail "the input fails without a break"
+    rm "$run/input.txt"
+    mkfifo "$run/input.txt"
+    ln "$run/input.txt" "$work/pipe"
+    (cd "$run" && exec env --ignore-signal=INT "$program" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    pid=$!
+    # Wait until it sleeps in the open system call (number 257).
+    for _ in $(seq 200); do
+        state=""
+        call=""
+        read -r _ _ state _ 2>/dev/null <"/proc/$pid/stat"
+        read -r call _ 2>/dev/null <"/proc/$pid/syscall"
+        [ "$state" = S ] && [ "$call" = 257 ] && break
+        sleep 0.02
+    done
+    [ "$state" = S ] && [ "$call" = 257 ] || fail "the program never waited to open its input"
+    kill -INT "$pid"
+    cp "$inputs/$name.txt" "$work/input.txt"
+    mv "$work/input.txt" "$run/input.txt"
+    # Opened for reading too, the pipe takes the input without waiting.
+    exec 3<>"$work/pipe"
+    cat "$inputs/$name.txt" >&3
+    exec 3>&-
+    wait "$pid"
+    code=$?
+    [ "$code" = 0 ] || fail "exit code $code, expected 0"
+    [ -s "$work/stdout" ] && fail "standard output should be empty: $(od -c "$work/stdout" | head -3)"
+    cmp -s "$work/expected/output.txt" "$run/output.txt" ||
+        fail "output.txt differs from the run without a break: $(od -c "$run/output.txt" | head -5)"
+    ;;
+input-read-fault)
+    # A read of the process's own memory at address 0 fails with EIO, which
+    # the host lists as no other failure: a device failure of the read.
+    rm "$run/input.txt"
+    ln -s /proc/self/mem "$run/input.txt"
+    launch
+    expectExit 161 $?
+    expectOutputAfterInputFailure
+    [ -L "$run/input.txt" ] || fail "input.txt should still be the link"
+    ;;
+output-read-only-file-system)
+    # The run folder mounted again, read-only, in a private mount namespace;
+    # where this host does not allow one, the fault cannot be provoked.
+    mkdir "$work/probe"
+    unshare --mount --propagation private sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"' \
+        probe "$work/probe" >/dev/null 2>&1 || exit 77
+    cp "$run/input.txt" "$work/input-before.txt"
+    # The shell's folder is the one below the new mount until it enters it again.
+    launch unshare --mount --propagation private \
+        sh -c 'mount --bind "$PWD" "$PWD" && mount -o remount,bind,ro "$PWD" && cd "$PWD" && exec "$@"' read-only
+    expectExit 5 $?
+    # Not even members could create output.txt.
+    [ "$(cat "$run/output.txt")" = "$(printf '%s' "$oldOutput")" ] || fail "output.txt should be untouched"
+    cmp -s "$work/input-before.txt" "$run/input.txt" || fail "input.txt should be untouched"
+    ;;
+closed-*)
+    # Standard input, output, error or all three closed by the caller
+    # (closed-STREAMS-FAILURE): no file may take a closed stream's place, so
+    # every file ends as it does with the streams open.
+    streams=${fault#closed-}
+    failure=${streams#*-}
+    streams=${streams%%-*}
+    case $streams in
+    stdin) closing='<&-' ;;
+    stdout) closing='>&-' ;;
+    stderr) closing='2>&-' ;;
+    all) closing='<&- >&- 2>&-' ;;
+    *) fail "unknown streams $streams" ;;
+    esac
+    keep=-1
+    case $failure in
+    no-input)
+        rm "$run/input.txt"
+        expected=2
+        ;;
+    bad-token)
+        expected=106
+        if [ $createsOutputFirst = 1 ]; then
+            # The last item's last member is the bad token: whole blocks of the
+            # lines before it are in output.txt by then.
+            mkdir "$work/full"
+            cp "$inputs/$name-large.txt" "$work/full/input.txt"
+            (cd "$work/full" && "$program" >/dev/null) || fail "the large input fails"
+            lastLine=$(tail -n 1 "$work/full/output.txt" | wc -c)
+            keep=$((($(stat -c %s "$work/full/output.txt") - lastLine) / 128 * 128))
+            [ "$keep" -gt 0 ] || fail "the large output is less than a block before its last line"
+            head -c -3 "$inputs/$name-large.txt" >"$run/input.txt"
+            printf 'x\r\n' >>"$run/input.txt"
+        else
+            printf 'x\r\n' >"$run/input.txt"
+        fi
+        cp "$run/input.txt" "$work/input-before.txt"
+        ;;
+    *) fail "unknown failure $failure" ;;
+    esac
+    launch bash -c "exec \"\$@\" $closing" closed
+    code=$?
+    if [ "$streams" = stdout ] || [ "$streams" = all ]; then
+        [ "$code" = "$expected" ] || fail "exit code $code, expected $expected"
+        [ -s "$work/stdout" ] && fail "closed standard output received $(od -c "$work/stdout" | head -3)"
+    else
+        expectExit "$expected" "$code"
+    fi
+    if [ "$keep" -ge 0 ]; then
+        cmp -s <(head -c "$keep" "$work/full/output.txt") "$run/output.txt" ||
+            fail "output.txt is not the first $keep characters: $(od -c "$run/output.txt" | tail -3)"
+    else
+        expectOutputAfterInputFailure
+    fi
+    if [ "$failure" = no-input ]; then
+        [ ! -e "$run/input.txt" ] || fail "input.txt should not exist"
+    else
+        cmp -s "$work/input-before.txt" "$run/input.txt" || fail "input.txt should be untouched"
+    fi
     ;;
 *)
     fail "unknown fault"

@@ -61,6 +61,8 @@ TEST(ParseRelation, SplitsAtTheFirstBlank)
          0xC1, 2, 'B', 1},
         // Leading zeros count however many there are.
         {"B1 A" + std::string(250, '0') + "7", 'B', 1, 'A', 7},
+        // The second letter is the line's last character: its number text is empty.
+        {"C5 A", 'C', 5, 'A', 0},
         // Nothing follows the first blank: there is no second letter.
         {"B1 ", 'B', 1, 0, 0},
         {" ", ' ', 0, 0, 0},

@@ -3,7 +3,6 @@
 #include "common/Platform.h"
 #include "common/TextFileState.h"
 
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -278,6 +277,19 @@ TEST_F(TextFileTest, CodeTwentySixEndsTheTextAndIsNeverConsumed)
               "3");
     EXPECT_EQ(ReadInt(file), 12);
     EXPECT_EQ(ReadInt(file), 0);
+
+    // The mark between separators, with enough numbers behind it for a read
+    // of eight characters at a time, and at every place of a refill.
+    for (int chunk : Chunks)
+    {
+        SCOPED_TRACE(chunk);
+        SetUp();
+        OpenInput("5 \x1a 678 901 234\r\n", chunk);
+        EXPECT_EQ(ReadInt(file), 5);
+        EXPECT_EQ(ReadInt(file), 0);
+        EXPECT_EQ(ReadInt(file), 0);
+        EXPECT_EQ(PendingError(), 0);
+    }
 }
 
 // Reads lines with ReadRest and SkipLine until the text gives empty ones.
@@ -710,11 +722,6 @@ TEST_F(ErrorExitTest, CheckIOWithoutAnErrorDoesNothing)
 {
     CheckIO();
     EXPECT_EQ(PendingError(), 0);
-}
-
-TEST(KeyboardBreak, EndsTheRunWithExitCode255AndNoLine)
-{
-    EXPECT_EXIT(std::raise(SIGINT), testing::ExitedWithCode(255), "^$");
 }
 
 } // namespace
