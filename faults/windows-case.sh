@@ -70,12 +70,13 @@ expectOutputAfterInputFailure() {
 findReader() {
     local process argument0 descriptor
     for _ in $(seq 250); do
+        # Only tests that the shell runs itself: the scan forks nothing.
         for process in /proc/[0-9]*; do
-            [ "$(readlink "$process/cwd" 2>/dev/null)" = "$run" ] || continue
+            [ "$process/cwd" -ef "$run" ] || continue
             IFS= read -r -d '' argument0 <"$process/cmdline" 2>/dev/null
             [ "${argument0##*[/\\]}" = "$name.exe" ] || continue
             for descriptor in "$process"/fd/*; do
-                if [ "$(readlink "$descriptor" 2>/dev/null)" = "$run/input.txt" ]; then
+                if [ "$descriptor" -ef "$run/input.txt" ]; then
                     echo "${process#/proc/}"
                     return 0
                 fi
