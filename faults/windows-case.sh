@@ -13,7 +13,7 @@
 #                            of a pipe: exit code 255;
 #   ignored-break            the same with Ctrl-C disabled by its parent, and
 #   new-group-break          started as a new process group: the program goes
-#                            on, reads the pipe and writes the whole output.
+#                            on, and ends as a run without the break does.
 # INPUTS/<program>.txt is an input the program reads without failure. On
 # failure the standard error of the run follows the findings.
 set -u
@@ -88,11 +88,12 @@ findReader() {
 }
 
 # Starts the program, through the launch helper with the options given if
-# any, on a pipe that nobody writes yet, and once it reads sends Ctrl-C when
-# BREAK is 1. A program that the break ends gets ten seconds for it, one that
-# ignores it half a second; then the pipe gets the whole input. Sets code.
+# any, on a pipe that nobody writes yet; once it reads, sends Ctrl-C if the
+# first argument is 1. A program that the break ends gets ten seconds for it,
+# one that ignores it half a second; then the pipe gets the whole input. Sets
+# code.
 runOnPipe() {
-    local break=$1
+    local sendBreak=$1
     shift
     rm -f "$run/input.txt"
     mkfifo "$run/input.txt"
@@ -109,7 +110,7 @@ runOnPipe() {
     [ "$case" = keyboard-break ] && waits=500
     if reader=$(findReader); then
         # Under the emulator Ctrl-C reaches a Windows program as SIGINT.
-        [ "$break" = 1 ] && kill -INT "$reader"
+        [ "$sendBreak" = 1 ] && kill -INT "$reader"
         for _ in $(seq $waits); do
             kill -0 "$reader" 2>/dev/null || break
             sleep 0.02
