@@ -22,9 +22,9 @@ void ResetGlobals()
     countA = countB = countC = relationCount = 0;
     std::fill(std::begin(aOfB), std::end(aOfB), 0);
     std::fill(std::begin(bOfC), std::end(bOfC), 0);
-    relationLine = CountedString{};
+    relationLine = LineView{};
     highLetter = lowLetter = 0;
-    highNumber = lowNumber = 0;
+    highNumber = lowNumber = RelationNumber{};
 }
 
 } // namespace

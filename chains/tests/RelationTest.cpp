@@ -2,21 +2,19 @@
 
 #include "common/TextFileState.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace
 {
 
-// Puts text into relationLine as ReadRest would: the positions past its length
-// keep what the line before left there.
+// Puts text into relationLine's copy as ReadRest does for a line across
+// blocks: the characters past its length keep what the line before left there.
 void SetLine(const std::string& text)
 {
-    relationLine.length = 0;
-    for (char character : text)
-    {
-        AppendChar(relationLine, character);
-    }
+    std::memcpy(relationLine.copy, text.data(), text.size());
+    relationLine.text = {relationLine.copy, static_cast<int>(text.size())};
 }
 
 TEST(ParseRelation, SplitsAtTheFirstBlank)

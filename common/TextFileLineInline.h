@@ -1,0 +1,82 @@
+// The common case of the operations that chains calls for every relation
+// line, inline so that a pass over thousands of lines makes no call for each
+// beyond the scan for its end. Every other case goes to the whole operation
+// in TextFile.cpp. Included by TextFile.h only, after TextFileInline.h.
+#pragma once
+
+#include <bit>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace TextFileDetail
+{
+
+// The index of the first CR or code 26 among the count characters of text,
+// or count when there is none; it reads up to ViewSlack characters beyond.
+int LineEndIn(const unsigned char* text, int count);
+void ReadRestInFull(TextFile& file, LineView& line);
+void SkipLineInFull(TextFile& file);
+int PositionInFull(TextView text, unsigned char character);
+
+} // namespace TextFileDetail
+
+inline void ReadRest(TextFile& file, LineView& line)
+{
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading && file.position < file.filled)
+    {
+        // The line's end is kept for the SkipLine that follows.
+        const int end = file.position +
+                        TextFileDetail::LineEndIn(file.buffer + file.position, file.filled - file.position);
+        file.lineFrom = file.position;
+        file.lineEnd = end;
+        // In place when SkipLine will find the CR and the character after it
+        // in this block: it then reads no other block over the text.
+        if (end < file.filled - 1 && file.buffer[end] == 13)
+        {
+            const int length = end - file.position < MaxStringLength ? end - file.position : MaxStringLength;
+            line.text = {file.buffer + file.position, length};
+            file.position += length;
+            return;
+        }
+    }
+    TextFileDetail::ReadRestInFull(file, line);
+}
+
+inline void SkipLine(TextFile& file)
+{
+    // A CR whose next character is in the block, found by ReadRest.
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading &&
+        file.lineFrom <= file.position && file.position <= file.lineEnd && file.lineEnd < file.filled - 1 &&
+        file.buffer[file.lineEnd] == 13)
+    {
+        file.position = file.lineEnd + 1 + static_cast<int>(file.buffer[file.lineEnd + 1] == 10);
+        return;
+    }
+    TextFileDetail::SkipLineInFull(file);
+}
+
+inline int PositionIn(TextView text, unsigned char character)
+{
+#if defined(__SSE2__)
+    // Most characters looked for stand among the first sixteen.
+    static_assert(ViewSlack >= 16);
+    unsigned alike = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.first)),
+                                         _mm_set1_epi8(static_cast<char>(character)))));
+    if (text.length < 16)
+    {
+        alike &= (1u << text.length) - 1;
+    }
+    if (alike != 0)
+    {
+        return std::countr_zero(alike) + 1;
+    }
+    if (text.length <= 16)
+    {
+        return 0;
+    }
+#endif
+    return TextFileDetail::PositionInFull(text, character);
+}
