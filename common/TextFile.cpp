@@ -118,7 +118,9 @@ inline int Peek(TextFile& file)
 // The index of the first CR or code 26 among the count characters of text,
 // or count when there is none. It reads up to 63 characters beyond them, in
 // steps of 64 where the processor compares 16 at once.
-int LineEndInSixteens(const unsigned char* text, int count)
+} // namespace
+
+int TextFileDetail::LineEndInSixteens(const unsigned char* text, int count)
 {
 #if defined(__SSE2__)
     static_assert(ViewSlack >= 64);
@@ -163,6 +165,9 @@ int LineEndInSixteens(const unsigned char* text, int count)
 #if defined(TEXTFILE_WIDE_LINE_SCAN)
 // LineEndInSixteens 32 characters at a time: it reads up to 127 characters
 // beyond the count.
+namespace
+{
+
 [[gnu::target("avx2")]] inline __m256i Load32(const unsigned char* characters)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(characters));
@@ -176,7 +181,9 @@ int LineEndInSixteens(const unsigned char* text, int count)
     return static_cast<unsigned>(_mm256_movemask_epi8(ends));
 }
 
-[[gnu::target("avx2")]] int LineEndInThirtyTwos(const unsigned char* text, int count)
+} // namespace
+
+[[gnu::target("avx2")]] int TextFileDetail::LineEndInThirtyTwos(const unsigned char* text, int count)
 {
     static_assert(ViewSlack >= 128);
     const __m256i marks = _mm256_set1_epi8(EndOfFileMark);
@@ -206,10 +213,29 @@ int LineEndInSixteens(const unsigned char* text, int count)
     return count;
 }
 
+namespace
+{
+
 const bool wideLineScan = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-#endif
 
 } // namespace
+#endif
+
+#if !defined(TEXTFILE_WIDE_LINE_SCAN)
+int TextFileDetail::LineEndInThirtyTwos(const unsigned char* text, int count)
+{
+    return LineEndInSixteens(text, count);
+}
+#endif
+
+bool TextFileDetail::WideLineScan()
+{
+#if defined(TEXTFILE_WIDE_LINE_SCAN)
+    return wideLineScan;
+#else
+    return false;
+#endif
+}
 
 int TextFileDetail::LineEndIn(const unsigned char* text, int count)
 {
@@ -422,7 +448,7 @@ bool IsNonZeroDigit(unsigned char character)
 
 // The value that the number grammar gives for count characters from a digit
 // 1 to 9 on, or 0 where it fails; ViewSlack characters after them are read.
-std::int16_t DigitsValue(const unsigned char* text, int count)
+std::int16_t ValueFromDigit(const unsigned char* text, int count)
 {
     // Eleven characters or more are either not all digits or beyond
     // 2147483647: both fail.
@@ -830,11 +856,11 @@ int TextFileDetail::PositionInFull(TextView text, unsigned char character)
     return found != nullptr ? static_cast<int>(static_cast<const unsigned char*>(found) - text.first) + 1 : 0;
 }
 
-std::int16_t ParseIntValue(TextView text)
+std::int16_t TextFileDetail::ParseIntValueInFull(TextView text)
 {
     if (text.length > 0 && IsNonZeroDigit(*text.first))
     {
-        return DigitsValue(text.first, text.length);
+        return ValueFromDigit(text.first, text.length);
     }
     const unsigned char* next = text.first;
     int left = text.length;
@@ -855,7 +881,7 @@ std::int16_t ParseIntValue(TextView text)
     {
         return 0;
     }
-    return DigitsValue(next, left);
+    return ValueFromDigit(next, left);
 }
 
 void AppendChar(CountedString& text, char character)

@@ -19,6 +19,7 @@ int LineEndIn(const unsigned char* text, int count);
 void ReadRestInFull(TextFile& file, LineView& line);
 void SkipLineInFull(TextFile& file);
 int PositionInFull(TextView text, unsigned char character);
+std::int16_t ParseIntValueInFull(TextView text);
 
 } // namespace TextFileDetail
 
@@ -79,4 +80,23 @@ inline int PositionIn(TextView text, unsigned char character)
     }
 #endif
     return TextFileDetail::PositionInFull(text, character);
+}
+
+inline std::int16_t ParseIntValue(TextView text)
+{
+    // One to eight characters from a digit 1 to 9 on: they are a number only
+    // when all are digits.
+    if (text.length > 0 && text.length <= 8 && static_cast<unsigned>(text.first[0] - '1') <= 8)
+    {
+        static_assert(ViewSlack >= 8);
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.first, sizeof word);
+        if (TextFileDetail::LeadingDigits(word) < text.length)
+        {
+            return 0;
+        }
+        return static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, text.length) & 0xFFFFu));
+    }
+    return TextFileDetail::ParseIntValueInFull(text);
 }
