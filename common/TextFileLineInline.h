@@ -84,19 +84,27 @@ inline int PositionIn(TextView text, unsigned char character)
 
 inline std::int16_t ParseIntValue(TextView text)
 {
-    // One to eight characters from a digit 1 to 9 on: they are a number only
-    // when all are digits.
-    if (text.length > 0 && text.length <= 8 && static_cast<unsigned>(text.first[0] - '1') <= 8)
+    if (text.length > 0 && static_cast<unsigned>(text.first[0] - '1') <= 8)
     {
-        static_assert(ViewSlack >= 8);
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.first, sizeof word);
-        if (TextFileDetail::LeadingDigits(word) < text.length)
+        // Up to eight characters from a digit 1 to 9 on are a number only
+        // when all are digits; eleven or more are either not all digits or
+        // beyond 2147483647, and both fail.
+        if (text.length <= 8)
+        {
+            static_assert(ViewSlack >= 8);
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.first, sizeof word);
+            if (TextFileDetail::LeadingDigits(word) < text.length)
+            {
+                return 0;
+            }
+            return static_cast<std::int16_t>(
+                static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, text.length) & 0xFFFFu));
+        }
+        if (text.length > 10)
         {
             return 0;
         }
-        return static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, text.length) & 0xFFFFu));
     }
     return TextFileDetail::ParseIntValueInFull(text);
 }
