@@ -237,16 +237,8 @@ bool TextFileDetail::WideLineScan()
 #endif
 }
 
-int TextFileDetail::LineEndIn(const unsigned char* text, int count)
-{
-#if defined(TEXTFILE_WIDE_LINE_SCAN)
-    if (wideLineScan)
-    {
-        return LineEndInThirtyTwos(text, count);
-    }
-#endif
-    return LineEndInSixteens(text, count);
-}
+int (*const TextFileDetail::LineEndIn)(const unsigned char* text,
+                                       int count) = WideLineScan() ? LineEndInThirtyTwos : LineEndInSixteens;
 
 namespace
 {

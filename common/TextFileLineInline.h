@@ -15,7 +15,8 @@ namespace TextFileDetail
 
 // The index of the first CR or code 26 among the count characters of text,
 // or count when there is none; it reads up to ViewSlack characters beyond.
-int LineEndIn(const unsigned char* text, int count);
+// The body is chosen at start-up by what the processor compares at once.
+extern int (*const LineEndIn)(const unsigned char* text, int count);
 void ReadRestInFull(TextFile& file, LineView& line);
 void SkipLineInFull(TextFile& file);
 int PositionInFull(TextView text, unsigned char character);
