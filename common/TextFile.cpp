@@ -78,7 +78,6 @@ bool CanWrite(const TextFile& file)
 // A new block: nothing is known yet about where its lines end.
 void ForgetLineEnd(TextFile& file)
 {
-    file.lineFrom = -1;
     file.lineEnd = -1;
 }
 
@@ -685,11 +684,8 @@ void TextFileDetail::ReadRestInFull(TextFile& file, LineView& line)
     line.text = {line.copy, text.length};
 }
 
-namespace
-{
-
-// SkipLine where the line's end is not known yet.
-[[gnu::noinline]] void SkipLineByScan(TextFile& file)
+// SkipLine where ReadRest did not leave the line's end.
+void TextFileDetail::SkipLineInFull(TextFile& file)
 {
     if (!CanRead(file))
     {
@@ -724,28 +720,6 @@ namespace
             return;
         }
     }
-}
-
-} // namespace
-
-void TextFileDetail::SkipLineInFull(TextFile& file)
-{
-    // The line's end is known when ReadRest has just looked for it.
-    if (pendingError == NoError && file.mode == TextMode::Reading && file.lineFrom <= file.position &&
-        file.position <= file.lineEnd && file.lineEnd < file.filled)
-    {
-        file.position = file.lineEnd;
-        if (file.buffer[file.position] == CarriageReturn)
-        {
-            ++file.position;
-            if (Peek(file) == LineFeed)
-            {
-                ++file.position;
-            }
-        }
-        return;
-    }
-    SkipLineByScan(file);
 }
 
 void TextFileDetail::WriteIntInFull(TextFile& file, std::int16_t value)

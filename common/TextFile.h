@@ -51,11 +51,13 @@ struct TextFile
     int position;
     int filled;
     bool atPhysicalEnd;
-    // Reading: buffer[lineFrom] up to buffer[lineEnd - 1] hold no CR and no
-    // code 26, and lineEnd is the next of them or filled, while lineFrom <=
-    // position <= lineEnd; both are -1 after each read of a block.
-    int lineFrom;
+    // Reading, after ReadRest left a line in this block: buffer[lineEnd] is
+    // the line's CR, none comes before it from the position on, and nextLine
+    // is the place past it and an LF after it. While position <= lineEnd,
+    // SkipLine goes to nextLine; each read of a block sets lineEnd to -1, and
+    // within a block the position only grows.
     int lineEnd;
+    int nextLine;
     // Writing: buffer[0] up to buffer[held - 1] are not yet passed on.
     int held;
     unsigned char buffer[ReadBlockSize + ViewSlack];

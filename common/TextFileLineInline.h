@@ -28,15 +28,15 @@ inline void ReadRest(TextFile& file, LineView& line)
 {
     if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading && file.position < file.filled)
     {
-        // The line's end is kept for the SkipLine that follows.
         const int end = file.position +
                         TextFileDetail::LineEndIn(file.buffer + file.position, file.filled - file.position);
-        file.lineFrom = file.position;
-        file.lineEnd = end;
-        // In place when SkipLine will find the CR and the character after it
-        // in this block: it then reads no other block over the text.
+        // In place when the CR and the character after it lie in this block:
+        // SkipLine then reads no other block over the text, and it is kept
+        // for SkipLine.
         if (end < file.filled - 1 && file.buffer[end] == 13)
         {
+            file.lineEnd = end;
+            file.nextLine = end + 1 + static_cast<int>(file.buffer[end + 1] == 10);
             const int length = end - file.position < MaxStringLength ? end - file.position : MaxStringLength;
             line.text = {file.buffer + file.position, length};
             file.position += length;
@@ -48,12 +48,9 @@ inline void ReadRest(TextFile& file, LineView& line)
 
 inline void SkipLine(TextFile& file)
 {
-    // A CR whose next character is in the block, found by ReadRest.
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading &&
-        file.lineFrom <= file.position && file.position <= file.lineEnd && file.lineEnd < file.filled - 1 &&
-        file.buffer[file.lineEnd] == 13)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading && file.position <= file.lineEnd)
     {
-        file.position = file.lineEnd + 1 + static_cast<int>(file.buffer[file.lineEnd + 1] == 10);
+        file.position = file.nextLine;
         return;
     }
     TextFileDetail::SkipLineInFull(file);
