@@ -11,7 +11,7 @@ namespace
 
 // The characters from position first to position last of the line, or the
 // empty text when last is below first.
-TextView Part(const TextView& line, int first, int last)
+TextView Slice(const TextView& line, int first, int last)
 {
     // An empty part forms no position: first can lie past the line.
     if (last < first)
@@ -31,8 +31,8 @@ void ParseRelation()
     const int p = PositionIn(line, ' ');
     const unsigned char first = length >= 1 ? line.first[0] : 0;
     const unsigned char second = p + 1 <= length ? line.first[p] : 0;
-    const TextView firstText = Part(line, 2, p - 1);
-    const TextView secondText = Part(line, p + 2, length);
+    const TextView firstText = Slice(line, 2, p - 1);
+    const TextView secondText = Slice(line, p + 2, length);
     // The values are converted where main asks for them.
     if (second < first)
     {

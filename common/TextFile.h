@@ -63,8 +63,9 @@ struct TextFile
     unsigned char buffer[ReadBlockSize + ViewSlack];
 };
 
-// The rest of a line as ReadRest gives it, left in the read block where the
-// line and its line end lie wholly in the block, else copied.
+// The rest of a line as ReadRest gives it, left where it stands in the read
+// block when the block holds the line, its CR and the character after that;
+// copied otherwise.
 struct LineView
 {
     TextView text;

@@ -1,6 +1,6 @@
-// The common case of the operations that chains calls for every relation
-// line, inline so that a pass over thousands of lines makes no call for each
-// beyond the scan for its end. Every other case goes to the whole operation
+// The common case of the operations that a program calls for every line it
+// reads as text, inline so that a pass over thousands of lines makes no call
+// for each beyond the scan for its end. Every other case goes to the whole operation
 // in TextFile.cpp. Included by TextFile.h only, after TextFileInline.h.
 #pragma once
 
