@@ -1,6 +1,8 @@
 // Writes the heaviest legal input.txt of a program to standard output:
 //   generate members ITEMS      every other item of kind 2 with 500 members of kind 1
-//   generate chains LINES       relation lines of 300 characters under counts of 1000
+//   generate chains LINES       relation lines of 300 characters under counts of 1000, the
+//                               second number padded to the 255 characters that count
+//   generate plain-chains LINES the same lines with every number written as it is
 //   generate equal POINTS       that many points at one place
 //   generate grid SIDE          the points of a SIDE by SIDE grid
 // The numbers come from a fixed sequence, so every run sees the same bytes.
@@ -43,10 +45,18 @@ void Members(int items)
     }
 }
 
-// One relation line: the first item, a blank, the second item's letter and
-// its number padded to the 255 characters that count, then 45 characters that
-// only the skip of the line end passes.
-void RelationLine(char firstLetter, int firstNumber, char secondLetter, int secondNumber, bool blanks)
+enum class Padding
+{
+    Zeros,
+    Blanks,
+    None,
+};
+
+// One relation line of 300 characters: the first item, a blank, the second
+// item's letter and its number, padded to the 255 characters that count or
+// not, then digits up to the end. Unpadded, those digits join the number
+// text, which then overflows and counts as 0.
+void RelationLine(char firstLetter, int firstNumber, char secondLetter, int secondNumber, Padding padding)
 {
     constexpr int CountedLength = 255;
     constexpr int LineLength = 300;
@@ -55,9 +65,9 @@ void RelationLine(char firstLetter, int firstNumber, char secondLetter, int seco
     char number[16];
     const int digits = std::snprintf(number, sizeof number, "%d", secondNumber);
     // Leading zeros and leading blanks both leave the number's value as it is.
-    while (length < CountedLength - digits)
+    while (padding != Padding::None && length < CountedLength - digits)
     {
-        line[length++] = blanks ? ' ' : '0';
+        line[length++] = padding == Padding::Blanks ? ' ' : '0';
     }
     std::memcpy(line + length, number, static_cast<size_t>(digits));
     length += digits;
@@ -70,7 +80,7 @@ void RelationLine(char firstLetter, int firstNumber, char secondLetter, int seco
     std::printf("%s\r\n", line);
 }
 
-void Chains(int lines)
+void Chains(int lines, bool padded)
 {
     constexpr int Items = 1000;
     std::printf("%d %d %d\r\n%d\r\n", Items, Items, Items, lines);
@@ -78,33 +88,33 @@ void Chains(int lines)
     {
         const int b = Draw(Items) + 1;
         const int other = Draw(Items) + 1;
-        const bool blanks = i % 2 == 1;
+        const Padding padding = !padded ? Padding::None : i % 2 == 1 ? Padding::Blanks : Padding::Zeros;
         switch (i % 8)
         {
         case 0:
         case 1:
-            RelationLine('B', b, 'A', other, blanks);
+            RelationLine('B', b, 'A', other, padding);
             break;
         case 2:
-            RelationLine('A', other, 'B', b, blanks);
+            RelationLine('A', other, 'B', b, padding);
             break;
         case 3:
         case 4:
         case 5:
-            RelationLine('C', other, 'B', b, blanks);
+            RelationLine('C', other, 'B', b, padding);
             break;
         case 6:
-            RelationLine('B', b, 'C', other, blanks);
+            RelationLine('B', b, 'C', other, padding);
             break;
         default:
             // Few bars, so that most C items keep a chain.
             if (Draw(10) == 0)
             {
-                RelationLine('C', other, 'A', b, blanks);
+                RelationLine('C', other, 'A', b, padding);
             }
             else
             {
-                RelationLine('C', other, 'B', b, blanks);
+                RelationLine('C', other, 'B', b, padding);
             }
             break;
         }
@@ -138,7 +148,7 @@ int main(int argc, char** argv)
 {
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: generate members|chains|equal|grid SIZE\n");
+        std::fprintf(stderr, "usage: generate members|chains|plain-chains|equal|grid SIZE\n");
         return 2;
     }
     const int size = std::atoi(argv[2]);
@@ -148,7 +158,11 @@ int main(int argc, char** argv)
     }
     else if (std::strcmp(argv[1], "chains") == 0)
     {
-        Chains(size);
+        Chains(size, true);
+    }
+    else if (std::strcmp(argv[1], "plain-chains") == 0)
+    {
+        Chains(size, false);
     }
     else if (std::strcmp(argv[1], "equal") == 0)
     {

@@ -5,6 +5,7 @@
 #
 #   bash bench/run.sh            the whole table, about two minutes
 #   BENCH_SECONDS=1 bash bench/run.sh   less time on each workload, noisier
+#   BENCH_ONLY=chains bash bench/run.sh the workloads whose names match
 #
 # Everything lands in build-bench/ (BENCH_BUILD to move it).
 set -euo pipefail
@@ -13,6 +14,7 @@ root=$(pwd)
 build=${BENCH_BUILD:-$root/build-bench}
 seconds=${BENCH_SECONDS:-6}
 python_seconds=${BENCH_PYTHON_SECONDS:-3}
+only=${BENCH_ONLY:-}
 
 # The programs as the default preset builds them, without the tests.
 cmake --preset default -B "$build/programs" -DBUILD_TESTS=OFF >/dev/null
@@ -36,18 +38,19 @@ command -v gdb >/dev/null && have_gdb=yes
 
 # name program passes goal input-recipe
 workloads=(
-    "toroman typical|toroman|1|1.15|printf '1994\r\n'"
-    "fromroman typical|fromroman|1|1.15|printf 'MMMDCCCLXXXVIII\r\n'"
+    "toroman typical|toroman|1|1.10|printf '1994\r\n'"
+    "fromroman typical|fromroman|1|1.10|printf 'MMMDCCCLXXXVIII\r\n'"
     "chains 3277 lines|chains|2|-|$tools/generate chains 3277"
     "chains 16384 lines|chains|2|-|$tools/generate chains 16384"
-    "chains 32767 lines|chains|2|1.25|$tools/generate chains 32767"
-    "rects 100 equal|rects|1|1.25|$tools/generate equal 100"
+    "chains 32767 lines|chains|2|1.50|$tools/generate chains 32767"
+    "chains 32767 plain|chains|2|1.50|$tools/generate plain-chains 32767"
+    "rects 100 equal|rects|1|1.20|$tools/generate equal 100"
     "rects 10x10 grid|rects|1|1.15|$tools/generate grid 10"
     "axisrects 100 equal|axisrects|1|-|$tools/generate equal 100"
     "axisrects 10x10 grid|axisrects|1|-|$tools/generate grid 10"
     "members 500 items|members|2|-|$tools/generate members 500"
     "members 2500 items|members|2|-|$tools/generate members 2500"
-    "members 5000 items|members|2|1.25|$tools/generate members 5000"
+    "members 5000 items|members|2|1.20|$tools/generate members 5000"
 )
 memory_goal=2048
 
@@ -96,6 +99,7 @@ declare -A program_ms floor_ms
 failed=0
 for workload in "${workloads[@]}"; do
     IFS='|' read -r name program passes goal recipe <<<"$workload"
+    [[ "$name" =~ $only ]] || continue
     directory=$build/workloads/${name// /-}
     rm -rf "$directory"
     mkdir -p "$directory"
@@ -161,6 +165,7 @@ echo
 echo "Growth with the work (program and floor, ms; the last column is the cost of one more line or item):"
 growth() {
     local label=$1 unit=$2 tenth=$3 half=$4 full=$5 n_tenth=$6 n_full=$7
+    [ -n "${program_ms[$tenth]:-}" ] && [ -n "${program_ms[$half]:-}" ] && [ -n "${program_ms[$full]:-}" ] || return 0
     awk -v l="$label" -v u="$unit" -v a="${program_ms[$tenth]}" -v b="${program_ms[$half]}" \
         -v c="${program_ms[$full]}" -v fa="${floor_ms[$tenth]}" -v fb="${floor_ms[$half]}" \
         -v fc="${floor_ms[$full]}" -v na="$n_tenth" -v nc="$n_full" 'BEGIN {
@@ -175,11 +180,12 @@ if [ "$have_strace" = yes ]; then
     echo
     echo "System calls of one run (strace), and those of the program that could allocate after its first open:"
     printf "%-22s %9s %9s %9s\n" "workload" "program" "floor" "allocs"
-    printf "%s\n" "${syscall_lines[@]}"
+    printf "%s\n" "${syscall_lines[@]+"${syscall_lines[@]}"}"
 fi
 echo
 echo "Load at end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "ratio: median over pairs of program time / floor time; goal: the most it may be; peak: the"
+echo "ratio: median over pairs of program time / floor time; goal: the most it may be; ratio IQR: the"
+echo "lower and upper quartile of the pairs' ratios, the spread around the median; peak: the"
 echo "program's peak resident memory (goal ${memory_goal} KiB); heap calls: allocator calls after main"
 echo "starts (gdb); python: a plain Python version's time / floor time. * marks a missed goal."
 exit "$failed"

@@ -4,22 +4,25 @@ set(END_TO_END_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-case.sh)
 # slow, so one prefix and one persistent server serve the whole run.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
     set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-    # The server and the prefix's services outlive the test, so they must not
-    # hold its output open.
+    # Wine's own errors stay on, so that a failed start says why.
+    set(WINE_ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all,err+all;WINEDLLOVERRIDES=mscoree,mshtml=")
+    # The emulator is a command with options: this is it for a shell line.
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " EMULATOR_SHELL_COMMAND)
+    # Exit code 2 of the server means one is running already, left by an
+    # interrupted run or serving another run of this build: it serves this
+    # run too. The server and the prefix's services outlive the test, so they
+    # must not hold its output open; the log is shown when the start fails.
     add_test(NAME wine/start
-             COMMAND sh -c "{ mkdir -p \"$WINEPREFIX\" && wineserver --persistent=60 && wineboot --init; } </dev/null >wine.log 2>&1")
-    add_test(NAME wine/stop COMMAND sh -c "wineserver --kill || true")
-    set_tests_properties(wine/start PROPERTIES FIXTURES_SETUP wine)
-    set_tests_properties(wine/stop PROPERTIES FIXTURES_CLEANUP wine)
-    set_tests_properties(wine/start wine/stop PROPERTIES
-                         ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+             COMMAND sh -c "{ mkdir -p \"$WINEPREFIX\" && { wineserver --persistent=60 || [ $? = 2 ]; } && ${EMULATOR_SHELL_COMMAND} wineboot --init; } </dev/null >wine.log 2>&1 || { cat wine.log; exit 1; }")
+    # No test stops the server: it would end the programs of another run of
+    # this build. It ends by itself a minute after its last program.
+    set_tests_properties(wine/start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${WINE_ENVIRONMENT}")
 endif()
 
 # Gives a test what it needs to run a program under the emulator.
 function(use_emulator test)
     if(CMAKE_CROSSCOMPILING_EMULATOR)
-        set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine
-                             ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+        set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${WINE_ENVIRONMENT}")
     endif()
 endfunction()
 

@@ -8,5 +8,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The executables run under Wine on the build machine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# The executables run under Wine on the build machine, in an address space
+# laid out without randomisation. Debian's Wine starts without a preloader,
+# so nothing keeps the heap of its loader, placed at random within 1 GiB above
+# it, off the page that Wine must map at the fixed address 0x7FFE0000: about
+# one start in 3000 fails there, with exit code 1 before the program runs.
+set(CMAKE_CROSSCOMPILING_EMULATOR setarch -R wine)

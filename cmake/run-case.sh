@@ -6,7 +6,8 @@
 # (left out when output.txt must not exist afterwards) and exit-code (0 when
 # left out). A non-zero exit code other than 255 expects its error line on
 # standard output, with the location matched by its form; otherwise standard
-# output must be empty.
+# output must be empty. On failure the program's standard error (and the
+# launcher's, such as an emulator's start-up messages) follows the findings.
 set -u
 program=$1
 case=$2
@@ -20,7 +21,7 @@ mkdir "$work/run"
 expectedCode=0
 [ -e "$case/exit-code" ] && expectedCode=$(tr -d ' \r\n' <"$case/exit-code")
 
-(cd "$work/run" && "$@" "$program" >"$work/stdout" </dev/null)
+(cd "$work/run" && "$@" "$program" >"$work/stdout" 2>"$work/stderr" </dev/null)
 code=$?
 
 failed=0
@@ -55,5 +56,9 @@ if [ -e "$case/expected.txt" ]; then
 elif [ -e "$work/run/output.txt" ]; then
     echo "output.txt exists but should not"
     failed=1
+fi
+if [ $failed = 1 ]; then
+    echo "standard error:"
+    cat "$work/stderr"
 fi
 exit $failed

@@ -136,6 +136,27 @@ void HostExitProgram(int code)
     std::exit(code);
 }
 
+// A standard handle that names nothing open, a value its parent passed
+// without the handle, could be taken by the first file opened, and the error
+// line would land in that file. Dropped, it leaves no standard output: the
+// line is lost and the exit code still carries the number.
+void DropStaleStandardHandle(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+    {
+        return;
+    }
+    SetLastError(NO_ERROR);
+    if (GetFileType(handle) == FILE_TYPE_UNKNOWN && GetLastError() == ERROR_INVALID_HANDLE)
+    {
+        SetStdHandle(which, nullptr);
+    }
+}
+
+// A Ctrl-C that the parent disabled for this process (by SetConsoleCtrlHandler
+// with no handler, or with a new process group) stays ignored: the system then
+// calls no handler for it, so this one needs no check of its own.
 BOOL WINAPI OnKeyboardBreak(DWORD event)
 {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
@@ -155,6 +176,9 @@ constinit FileServices platform = hostFileServices;
 
 void PrepareHost()
 {
+    DropStaleStandardHandle(STD_INPUT_HANDLE);
+    DropStaleStandardHandle(STD_OUTPUT_HANDLE);
+    DropStaleStandardHandle(STD_ERROR_HANDLE);
     SetConsoleCtrlHandler(OnKeyboardBreak, TRUE);
     // A device failure fails the operation at once instead of asking the user.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);

@@ -3,11 +3,18 @@
 #include "Platform.h"
 #include "TextFileState.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// Line ends are looked for 32 characters at a time where the processor
+// compares that many at once; it is asked at start-up.
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+#define TEXTFILE_WIDE_LINE_SCAN 1
+#include <immintrin.h>
 #endif
 
 int TextFileDetail::pendingError = NoError;
@@ -68,8 +75,14 @@ bool CanWrite(const TextFile& file)
     return true;
 }
 
+// A new block: nothing is known yet about where its lines end.
+void ForgetLineEnd(TextFile& file)
+{
+    file.lineEnd = -1;
+}
+
 // A failed read ends the readable text; its error stays pending.
-bool Refill(TextFile& file)
+[[gnu::noinline]] bool Refill(TextFile& file)
 {
     if (file.atPhysicalEnd)
     {
@@ -85,6 +98,7 @@ bool Refill(TextFile& file)
     }
     file.position = 0;
     file.filled = taken;
+    ForgetLineEnd(file);
     return true;
 }
 
@@ -99,6 +113,134 @@ inline int Peek(TextFile& file)
     const unsigned char character = file.buffer[file.position];
     return character == EndOfFileMark ? EndOfText : character;
 }
+
+// The index of the first CR or code 26 among the count characters of text,
+// or count when there is none. It reads up to 63 characters beyond them, in
+// steps of 64 where the processor compares 16 at once.
+} // namespace
+
+int TextFileDetail::LineEndInSixteens(const unsigned char* text, int count)
+{
+#if defined(__SSE2__)
+    static_assert(ViewSlack >= 64);
+    const __m128i carriageReturns = _mm_set1_epi8(CarriageReturn);
+    const __m128i marks = _mm_set1_epi8(EndOfFileMark);
+    const auto load = [](const unsigned char* characters)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters)); };
+    const auto ends = [&](__m128i characters)
+    {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(characters, carriageReturns), _mm_cmpeq_epi8(characters, marks)))));
+    };
+    for (int at = 0; at < count; at += 64)
+    {
+        const __m128i first = load(text + at);
+        const __m128i second = load(text + at + 16);
+        const __m128i third = load(text + at + 32);
+        const __m128i fourth = load(text + at + 48);
+        // A code up to 26 is rare inside a line: the exact test waits for one.
+        const __m128i least = _mm_min_epu8(_mm_min_epu8(first, second), _mm_min_epu8(third, fourth));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(least, marks), marks)) == 0)
+        {
+            continue;
+        }
+        const std::uint64_t found = ends(first) | ends(second) << 16 | ends(third) << 32 | ends(fourth) << 48;
+        if (found != 0)
+        {
+            const int end = at + std::countr_zero(found);
+            return end < count ? end : count;
+        }
+    }
+    return count;
+#else
+    const void* const lineEnd = std::memchr(text, CarriageReturn, static_cast<size_t>(count));
+    const int before =
+        lineEnd != nullptr ? static_cast<int>(static_cast<const unsigned char*>(lineEnd) - text) : count;
+    const void* const mark = std::memchr(text, EndOfFileMark, static_cast<size_t>(before));
+    return mark != nullptr ? static_cast<int>(static_cast<const unsigned char*>(mark) - text) : before;
+#endif
+}
+
+#if defined(TEXTFILE_WIDE_LINE_SCAN)
+// LineEndInSixteens 32 characters at a time: it reads up to 127 characters
+// beyond the count.
+namespace
+{
+
+[[gnu::target("avx2")]] inline __m256i Load32(const unsigned char* characters)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(characters));
+}
+
+// A bit for each of the 32 characters, set where it is a CR or a code 26.
+[[gnu::target("avx2")]] inline std::uint64_t Ends32(__m256i characters)
+{
+    const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(characters, _mm256_set1_epi8(CarriageReturn)),
+                                         _mm256_cmpeq_epi8(characters, _mm256_set1_epi8(EndOfFileMark)));
+    return static_cast<unsigned>(_mm256_movemask_epi8(ends));
+}
+
+} // namespace
+
+[[gnu::target("avx2")]] int TextFileDetail::LineEndInThirtyTwos(const unsigned char* text, int count)
+{
+    static_assert(ViewSlack >= 128);
+    const __m256i marks = _mm256_set1_epi8(EndOfFileMark);
+    const auto load = Load32;
+    const auto ends = Ends32;
+    for (int at = 0; at < count; at += 128)
+    {
+        const __m256i first = load(text + at);
+        const __m256i second = load(text + at + 32);
+        const __m256i third = load(text + at + 64);
+        const __m256i fourth = load(text + at + 96);
+        const __m256i least = _mm256_min_epu8(_mm256_min_epu8(first, second), _mm256_min_epu8(third, fourth));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(least, marks), marks)) == 0)
+        {
+            continue;
+        }
+        // The first of the four with a CR or a code 26, if any.
+        for (int part = at; part < at + 128; part += 32)
+        {
+            if (const std::uint64_t found = ends(load(text + part)); found != 0)
+            {
+                const int end = part + std::countr_zero(found);
+                return end < count ? end : count;
+            }
+        }
+    }
+    return count;
+}
+
+namespace
+{
+
+const bool wideLineScan = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+
+} // namespace
+#endif
+
+#if !defined(TEXTFILE_WIDE_LINE_SCAN)
+int TextFileDetail::LineEndInThirtyTwos(const unsigned char* text, int count)
+{
+    return LineEndInSixteens(text, count);
+}
+#endif
+
+bool TextFileDetail::WideLineScan()
+{
+#if defined(TEXTFILE_WIDE_LINE_SCAN)
+    return wideLineScan;
+#else
+    return false;
+#endif
+}
+
+int (*const TextFileDetail::LineEndIn)(const unsigned char* text,
+                                       int count) = WideLineScan() ? LineEndInThirtyTwos : LineEndInSixteens;
+
+namespace
+{
 
 // The held characters count as passed on even when the file system refuses
 // them.
@@ -290,6 +432,37 @@ bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, i
     return true;
 }
 
+bool IsNonZeroDigit(unsigned char character)
+{
+    return static_cast<unsigned>(character - '1') <= 8;
+}
+
+// The value that the number grammar gives for count characters from a digit
+// 1 to 9 on, or 0 where it fails; ViewSlack characters after them are read.
+std::int16_t ValueFromDigit(const unsigned char* text, int count)
+{
+    // Eleven characters or more are either not all digits or beyond
+    // 2147483647: both fail.
+    if (count > 10)
+    {
+        return 0;
+    }
+    if (count > 8)
+    {
+        std::int16_t value = 0;
+        int stop = 0;
+        return ConvertNumber(text, count, value, stop) ? value : 0;
+    }
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    if (TextFileDetail::LeadingDigits(word) < count)
+    {
+        return 0;
+    }
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, count) & 0xFFFFu));
+}
+
 // ReadInt for every token: one that crosses a block, one of more than 32
 // characters, one that is not plain digits.
 [[gnu::noinline]] std::int16_t ReadAnyInt(TextFile& file)
@@ -412,6 +585,7 @@ void OpenRead(TextFile& file, const char* name)
     file.position = 0;
     file.filled = 0;
     file.atPhysicalEnd = false;
+    ForgetLineEnd(file);
 }
 
 void OpenWrite(TextFile& file, const char* name)
@@ -501,7 +675,17 @@ void ReadRest(TextFile& file, CountedString& text)
     }
 }
 
-void SkipLine(TextFile& file)
+// The line lies across blocks, or ends at a code 26 or at the end of the text.
+void TextFileDetail::ReadRestInFull(TextFile& file, LineView& line)
+{
+    CountedString text;
+    ReadRest(file, text);
+    std::memcpy(line.copy, text.chars + 1, static_cast<size_t>(text.length));
+    line.text = {line.copy, text.length};
+}
+
+// SkipLine where ReadRest did not leave the line's end.
+void TextFileDetail::SkipLineInFull(TextFile& file)
 {
     if (!CanRead(file))
     {
@@ -630,6 +814,40 @@ std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)
     }
     errorPos = 0;
     return value;
+}
+
+int TextFileDetail::PositionInFull(TextView text, unsigned char character)
+{
+    const void* const found = std::memchr(text.first, character, static_cast<size_t>(text.length));
+    return found != nullptr ? static_cast<int>(static_cast<const unsigned char*>(found) - text.first) + 1 : 0;
+}
+
+std::int16_t TextFileDetail::ParseIntValueInFull(TextView text)
+{
+    if (text.length > 0 && IsNonZeroDigit(*text.first))
+    {
+        return ValueFromDigit(text.first, text.length);
+    }
+    const unsigned char* next = text.first;
+    int left = text.length;
+    const int blanks = RunLength(next, left, Blank);
+    next += blanks;
+    left -= blanks;
+    // A sign or a $ takes the whole grammar; every failure gives 0.
+    if (left == 0 || *next == '+' || *next == '-' || *next == '$')
+    {
+        std::int16_t value = 0;
+        int stop = 0;
+        return ConvertNumber(next, left, value, stop) ? value : 0;
+    }
+    const int zeros = RunLength(next, left, '0');
+    next += zeros;
+    left -= zeros;
+    if (left == 0 || !IsNonZeroDigit(*next))
+    {
+        return 0;
+    }
+    return ValueFromDigit(next, left);
 }
 
 void AppendChar(CountedString& text, char character)

@@ -14,6 +14,9 @@ constexpr int MaxNameLength = 79;
 // Characters reach an output file in blocks of this many, and at CloseFile.
 constexpr int WriteBlockSize = 128;
 constexpr int ReadBlockSize = 65536;
+// Characters after the end of a TextView and of a read block that can be
+// read, though they are not its own: text is compared many characters at a time.
+constexpr int ViewSlack = 128;
 
 // At most 255 8-bit characters with their length. The characters sit at
 // positions 1 to length, the positions a program counts; position 0 is unused.
@@ -30,6 +33,14 @@ enum class TextMode : std::uint8_t
     Writing,
 };
 
+// Characters as they stand in a read block or in a LineView's copy, first
+// to first + length - 1; ViewSlack readable characters follow them.
+struct TextView
+{
+    const unsigned char* first;
+    int length;
+};
+
 // One text file of a program, held as a global; zero-initialised it is Closed.
 struct TextFile
 {
@@ -40,9 +51,25 @@ struct TextFile
     int position;
     int filled;
     bool atPhysicalEnd;
+    // Reading, after ReadRest left a line in this block: buffer[lineEnd] is
+    // the line's CR, none comes before it from the position on, and nextLine
+    // is the place past it and an LF after it. While position <= lineEnd,
+    // SkipLine goes to nextLine; each read of a block sets lineEnd to -1, and
+    // within a block the position only grows.
+    int lineEnd;
+    int nextLine;
     // Writing: buffer[0] up to buffer[held - 1] are not yet passed on.
     int held;
-    unsigned char buffer[ReadBlockSize];
+    unsigned char buffer[ReadBlockSize + ViewSlack];
+};
+
+// The rest of a line as ReadRest gives it, left where it stands in the read
+// block when the block holds the line, its CR and the character after that;
+// copied otherwise.
+struct LineView
+{
+    TextView text;
+    unsigned char copy[MaxStringLength + ViewSlack];
 };
 
 // Closes the file first if it is open. Fails with the system's error number
@@ -61,6 +88,10 @@ std::int16_t ReadInt(TextFile& file);
 // Reads the rest of the line, at most 255 characters, leaving the line end
 // unread. Fails with 104 when not Reading; text is then empty.
 void ReadRest(TextFile& file, CountedString& text);
+
+// ReadRest without the copy: text stays valid through the SkipLine that
+// follows, up to the next other read of the file. Fails as ReadRest does.
+void ReadRest(TextFile& file, LineView& line);
 
 // Skips past the next CR and an LF right after it. Fails with 104 when not
 // Reading; does nothing at the end of the text.
@@ -83,6 +114,14 @@ void CloseFile(TextFile& file);
 // errorPos is 0 on success. Never sets the pending error.
 std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos);
 
+// The position (from 1) of the first such character in text, or 0 when there
+// is none.
+int PositionIn(TextView text, unsigned char character);
+
+// The value that ParseInt gives for the same characters, without the place
+// where a conversion stopped: 0 when they are not wholly a number.
+std::int16_t ParseIntValue(TextView text);
+
 // Appends a character; a full string drops it.
 void AppendChar(CountedString& text, char character);
 
@@ -101,3 +140,4 @@ void CheckIO(const char* file = __builtin_FILE(), int line = __builtin_LINE());
 [[noreturn]] void ErrorExit(int number, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 #include "common/TextFileInline.h"
+#include "common/TextFileLineInline.h"

@@ -4,3 +4,12 @@
 
 int PendingError();
 void ClearPendingError();
+
+// Both bodies of the scan for a line's end, so that each is tested where the
+// processor runs it; the wide one only where WideLineScan says so.
+namespace TextFileDetail
+{
+int LineEndInSixteens(const unsigned char* text, int count);
+int LineEndInThirtyTwos(const unsigned char* text, int count);
+bool WideLineScan();
+} // namespace TextFileDetail

@@ -7,7 +7,8 @@
 # INPUTS/<program>.txt is an input the program reads without failure; the
 # programs that can write more than 1024 characters also have
 # INPUTS/<program>-large.txt. An old output.txt is in place before each run.
-# Exit code 77 means the fault cannot be provoked here.
+# Exit code 77 means the fault cannot be provoked here. On failure the
+# program's standard error (and the launcher's) follows the findings.
 set -u
 program=$1
 fault=$2
@@ -299,4 +300,8 @@ closed-*)
     fail "unknown fault"
     ;;
 esac
+if [ $failed = 1 ] && [ -s "$work/stderr" ]; then
+    echo "standard error:"
+    cat "$work/stderr"
+fi
 exit $failed

@@ -1,6 +1,7 @@
 // The layer's reading side against a plain model of its rules: arbitrary
-// bytes are read through ReadInt, ReadRest, SkipLine and a reopen in an order
-// the input chooses, and every text read goes through ParseInt too. The first
+// bytes are read through ReadInt, ReadRest into a string or in place,
+// SkipLine and a reopen in an order the input chooses, and every text read
+// goes through ParseInt, or ParseIntValue and PositionIn, too. The first
 // byte sets how many bytes each system read hands out, the next eight the
 // order of the operations; the rest is the file.
 #include "common/Platform.h"
@@ -97,7 +98,31 @@ void CheckParseInt(const CountedString& text)
     }
 }
 
+// ParseIntValue and PositionIn against the model on a text read in place.
+void CheckInPlace(const TextView& text)
+{
+    const std::string chars(reinterpret_cast<const char*>(text.first), static_cast<std::size_t>(text.length));
+    std::size_t start = 0;
+    while (start < chars.size() && chars[start] == ' ')
+    {
+        ++start;
+    }
+    int expected = 0;
+    std::size_t stop = 0;
+    const bool ok = ModelConvert(chars.substr(start), expected, stop);
+    if (ParseIntValue(text) != (ok ? expected : 0))
+    {
+        Mismatch("ParseIntValue");
+    }
+    const std::size_t blank = chars.find(' ');
+    if (PositionIn(text, ' ') != (blank == std::string::npos ? 0 : static_cast<int>(blank) + 1))
+    {
+        Mismatch("PositionIn");
+    }
+}
+
 TextFile file;
+LineView line;
 
 } // namespace
 
@@ -116,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 MemoryClose,    IgnoreStandardOutput, NoExit};
     ClearPendingError();
     file = TextFile{};
+    line = LineView{};
 
     ReadingModel model = ModelOpen(fileData, fileSize);
     OpenRead(file, "input.txt");
@@ -123,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t operations = 3 * fileSize + 2 * ScriptLength;
     for (std::size_t step = 0; step < operations && PendingError() == 0; ++step)
     {
-        switch (script[step % ScriptLength] % 5)
+        switch (script[step % ScriptLength] % 6)
         {
         case 0:
         case 1:
@@ -154,6 +180,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             SkipLine(file);
             ModelSkipLine(model);
             break;
+        case 4:
+        {
+            ReadRest(file, line);
+            const std::string expected = ModelReadRest(model);
+            // The text stays as it was through the SkipLine that follows.
+            if (script[step % ScriptLength] % 4 == 0)
+            {
+                SkipLine(file);
+                ModelSkipLine(model);
+            }
+            if (std::string(reinterpret_cast<const char*>(line.text.first),
+                            static_cast<std::size_t>(line.text.length)) != expected)
+            {
+                Mismatch("ReadRest in place");
+            }
+            CheckInPlace(line.text);
+            break;
+        }
         default:
             if (script[step % ScriptLength] >= 250)
             {

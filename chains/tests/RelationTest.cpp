@@ -2,21 +2,21 @@
 
 #include "common/TextFileState.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace
 {
 
-// Puts text into relationLine as ReadRest would: the positions past its length
-// keep what the line before left there.
+// Puts text into relationLine's copy as ReadRest does for a line across
+// blocks: the characters past its length keep what the line before left there.
+// Digits follow the line, so that a number read past its end shows.
 void SetLine(const std::string& text)
 {
-    relationLine.length = 0;
-    for (char character : text)
-    {
-        AppendChar(relationLine, character);
-    }
+    std::memset(relationLine.copy, '9', sizeof relationLine.copy);
+    std::memcpy(relationLine.copy, text.data(), text.size());
+    relationLine.text = {relationLine.copy, static_cast<int>(text.size())};
 }
 
 TEST(ParseRelation, SplitsAtTheFirstBlank)
@@ -68,13 +68,24 @@ TEST(ParseRelation, SplitsAtTheFirstBlank)
         {" ", ' ', 0, 0, 0},
         // The blank at the last position a line can hold.
         {std::string(254, 'C') + " ", 'C', 0, 0, 0},
+        // Number texts of up to 253 characters, padded or not.
+        {"B1 A" + std::string(250, ' ') + "7", 'B', 1, 'A', 7},
+        {"A" + std::string(252, '0') + "8 B2", 'B', 2, 'A', 8},
+        {"B1 A" + std::string(251, '5'), 'B', 1, 'A', 0},
+        {"B1 A12345678", 'B', 1, 'A', 24910},
+        {"B1 A123456789", 'B', 1, 'A', -13035},
+        {"B1 A32768", 'B', 1, 'A', -32768},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.line);
         ClearPendingError();
-        // Leftovers from a longer line must not show through.
+        // Neither the characters nor the numbers of the line before may show
+        // through.
         SetLine("C9 A9 A9 A9");
+        ParseRelation();
+        EXPECT_EQ(highNumber, 9);
+        EXPECT_EQ(lowNumber, 0);
         SetLine(c.line);
         ParseRelation();
         EXPECT_EQ(highLetter, c.highLetter);

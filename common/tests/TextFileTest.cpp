@@ -17,6 +17,7 @@ struct FakeDisk
 {
     std::string input;
     size_t readAt = 0;
+    int readCount = 0;
     int chunk = ReadBlockSize;
     std::string output;
     std::vector<int> writeSizes;
@@ -61,6 +62,7 @@ int FakeOpenWrite(const char*, int& handle)
 int FakeRead(int, unsigned char* buffer, int size, int& taken)
 {
     taken = 0;
+    ++disk.readCount;
     if (disk.readError != 0 && disk.readAt >= disk.readErrorAt)
     {
         return disk.readError;
@@ -362,6 +364,292 @@ TEST_F(TextFileTest, SkipLineAfterReadIntDropsTheRestOfTheLine)
     EXPECT_EQ(PendingError(), 0);
     EXPECT_EQ(ReadInt(file), 0);
     EXPECT_EQ(PendingError(), 106);
+}
+
+// A small fixed sequence, so that every run sees the same inputs.
+unsigned Draw(unsigned& state, unsigned limit)
+{
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % limit;
+}
+
+// Lines of every length up to past 255, ended by CR, CR LF or code 26, with
+// LFs, tabs and codes next to 13 and 26 inside them, and blanks and digits
+// for ReadInt.
+std::string MixedLines(unsigned seed, size_t size)
+{
+    const char inner[] = {'x', ' ', '7', '\n', '\t', 0, 12, 14, 25, 27, static_cast<char>(200)};
+    std::string text;
+    while (text.size() < size)
+    {
+        const unsigned length = Draw(seed, 4) == 0 ? 250 + Draw(seed, 60) : Draw(seed, 40);
+        for (unsigned i = 0; i < length; ++i)
+        {
+            text += Draw(seed, 3) == 0 ? inner[Draw(seed, sizeof inner)] : 'a';
+        }
+        text += Draw(seed, 3) == 0 ? "\r" : "\r\n";
+    }
+    if (Draw(seed, 2) == 0)
+    {
+        text[Draw(seed, static_cast<unsigned>(text.size()))] = 26;
+    }
+    return text;
+}
+
+// What each step of a script of reads gives, with the reads of the file
+// services so far, so that two runs compare step by step.
+std::vector<std::string> ReadScript(const std::string& input, int chunk, unsigned seed, bool inPlace)
+{
+    disk = FakeDisk{};
+    disk.input = input;
+    disk.chunk = chunk;
+    file = TextFile{};
+    ClearPendingError();
+    OpenRead(file, "input.txt");
+    std::vector<std::string> steps;
+    for (int step = 0; step < 3000 && disk.readCount < 200000; ++step)
+    {
+        std::string result;
+        static LineView line;
+        bool lineRead = false;
+        switch (Draw(seed, 8))
+        {
+        case 0:
+            result = std::to_string(ReadInt(file));
+            break;
+        case 1:
+            SkipLine(file);
+            break;
+        case 2:
+            SkipLine(file);
+            SkipLine(file);
+            break;
+        default:
+            if (inPlace)
+            {
+                ReadRest(file, line);
+                lineRead = true;
+            }
+            else
+            {
+                CountedString text{};
+                ReadRest(file, text);
+                result = String(text);
+            }
+            break;
+        }
+        // ReadRest's text is most often followed at once by SkipLine, and
+        // must stay as it was through it.
+        if (Draw(seed, 2) == 0)
+        {
+            SkipLine(file);
+        }
+        if (lineRead)
+        {
+            result.assign(reinterpret_cast<const char*>(line.text.first),
+                          static_cast<size_t>(line.text.length));
+        }
+        steps.push_back(result + " after read " + std::to_string(disk.readCount) + " at " +
+                        std::to_string(disk.readAt) + " error " + std::to_string(PendingError()));
+    }
+    return steps;
+}
+
+TEST_F(TextFileTest, LinesReadInPlaceGiveWhatCopiedLinesGive)
+{
+    // Reads of every size around a line's length put the block's end at
+    // every place of a line, its line end and the LF after it.
+    const int chunks[] = {1, 2, 13, 64, 97, 128, 255, 256, 257, 301, 302, 4096, ReadBlockSize};
+    for (int chunk : chunks)
+    {
+        for (unsigned seed = 1; seed <= 6; ++seed)
+        {
+            SCOPED_TRACE("reads of " + std::to_string(chunk) + ", input " + std::to_string(seed));
+            const std::string input = MixedLines(seed, chunk == ReadBlockSize ? 3 * ReadBlockSize : 20000);
+            const std::vector<std::string> copied = ReadScript(input, chunk, seed, false);
+            const std::vector<std::string> inPlace = ReadScript(input, chunk, seed, true);
+            ASSERT_EQ(copied.size(), inPlace.size());
+            for (size_t step = 0; step < copied.size(); ++step)
+            {
+                ASSERT_EQ(inPlace[step], copied[step]) << "step " << step;
+            }
+        }
+    }
+}
+
+TEST_F(TextFileTest, ALineInPlaceStaysThroughItsSkipLine)
+{
+    // The line's CR is the block's last character, or its LF is: SkipLine
+    // reads the next block, so the text must not be left in the block.
+    for (int before = 0; before < 3; ++before)
+    {
+        SCOPED_TRACE(before);
+        const std::string line = std::string(static_cast<size_t>(ReadBlockSize - 300 - before), 'p') +
+                                 "\r\n" + std::string(297, 'q') + "\r\nnext\r\n" +
+                                 std::string(ReadBlockSize, 'z');
+        SetUp();
+        OpenInput(line);
+        LineView text{};
+        ReadRest(file, text);
+        SkipLine(file);
+        ReadRest(file, text);
+        SkipLine(file);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.text.first),
+                              static_cast<size_t>(text.text.length)),
+                  std::string(255, 'q'));
+        ReadRest(file, text);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.text.first),
+                              static_cast<size_t>(text.text.length)),
+                  "next");
+        EXPECT_EQ(disk.readCount, 2);
+        EXPECT_EQ(disk.readAt, static_cast<size_t>(2 * ReadBlockSize));
+    }
+}
+
+TEST_F(TextFileTest, ALineEndIsForgottenWithItsBlock)
+{
+    // The number crosses into the next block, where SkipLine must look for
+    // the line end again instead of taking the one of the first block.
+    OpenInput("0\r\nabc\r\n 1234 5 6\r\n77\r\n", 10);
+    EXPECT_EQ(ReadInt(file), 0);
+    SkipLine(file);
+    LineView line{};
+    ReadRest(file, line);
+    SkipLine(file);
+    EXPECT_EQ(ReadInt(file), 1234);
+    SkipLine(file);
+    EXPECT_EQ(ReadInt(file), 77);
+}
+
+TEST(LineEnd, BothScansFindTheFirstCrOrCodeTwentySix)
+{
+    // Codes around 13 and 26 stand before the end, which the scans must pass
+    // over; the end lies at every place of a step, and past the count too.
+    using Scan = int (*)(const unsigned char*, int);
+    std::vector<Scan> scans = {TextFileDetail::LineEndInSixteens};
+    if (TextFileDetail::WideLineScan())
+    {
+        scans.push_back(TextFileDetail::LineEndInThirtyTwos);
+    }
+    // Half of the texts are plain letters, where nothing but the end passes
+    // a first coarse test.
+    const unsigned char noise[] = {'a', 0, 10, 12, 14, 25, 27, 32, 141, 154};
+    constexpr int Size = 400;
+    static unsigned char text[Size + ViewSlack];
+    unsigned seed = 7;
+    for (Scan scan : scans)
+    {
+        for (int count = 0; count <= 330; ++count)
+        {
+            for (int end = 0; end <= count + 130 && end < Size; ++end)
+            {
+                for (unsigned char mark : {13, 26})
+                {
+                    for (int i = 0; i < Size + ViewSlack; ++i)
+                    {
+                        text[i] = end % 2 == 0 ? 'a' : noise[Draw(seed, sizeof noise)];
+                    }
+                    text[end] = mark;
+                    const int expected = end < count ? end : count;
+                    ASSERT_EQ(scan(text, count), expected) << "count " << count << ", end " << end;
+                }
+            }
+        }
+    }
+}
+
+TEST(ParseIntValue, GivesParseIntsValueForEveryText)
+{
+    std::vector<std::string> texts = {"",
+                                      " ",
+                                      "0",
+                                      "7",
+                                      "-",
+                                      "+",
+                                      "$",
+                                      "$ff",
+                                      "-$10",
+                                      "+12",
+                                      "-0",
+                                      "-32768",
+                                      "1x",
+                                      "12 ",
+                                      "\t12",
+                                      " 12",
+                                      "  0012",
+                                      "+-5",
+                                      "0x",
+                                      "00 ",
+                                      "40000",
+                                      "65536",
+                                      "65537",
+                                      "32768",
+                                      "99999999",
+                                      "100000000",
+                                      "2147483647",
+                                      "2147483648",
+                                      "4294967295",
+                                      "214748364",
+                                      "2147483640",
+                                      "21474836470",
+                                      "12345678901",
+                                      "09",
+                                      "0" + std::string(20, '9'),
+                                      std::string(255, '0'),
+                                      std::string(255, ' '),
+                                      std::string(254, ' ') + "9",
+                                      std::string(254, '0') + "x"};
+    // Every length of plain digits, every place of a bad character, runs of
+    // blanks and zeros of every length before them.
+    const std::string digits = "1234567890123";
+    for (size_t length = 1; length <= digits.size(); ++length)
+    {
+        texts.push_back(digits.substr(0, length));
+        texts.push_back(digits.substr(length - 1, 1) + digits.substr(0, length - 1));
+        for (size_t bad = 0; bad < length; ++bad)
+        {
+            std::string text = digits.substr(0, length);
+            text[bad] = bad % 2 == 0 ? ':' : '/';
+            texts.push_back(text);
+        }
+    }
+    for (int run = 1; run <= 250; ++run)
+    {
+        texts.push_back(std::string(static_cast<size_t>(run), ' ') + "321");
+        texts.push_back(std::string(static_cast<size_t>(run), '0') + "4321");
+        texts.push_back(std::string(static_cast<size_t>(run / 2), ' ') +
+                        std::string(static_cast<size_t>(run - run / 2), '0') + "98765432");
+        texts.push_back(std::string(static_cast<size_t>(run), ' ') + "-7");
+    }
+    // Digits follow each text, so that a conversion that counts beyond the
+    // text's length gives another value.
+    static unsigned char store[MaxStringLength + ViewSlack];
+    for (std::string text : texts)
+    {
+        // A number text holds at most 255 characters.
+        text.resize(std::min(text.size(), static_cast<size_t>(MaxStringLength)));
+        SCOPED_TRACE(text.substr(0, 40) + " of " + std::to_string(text.size()));
+        std::memset(store, '9', sizeof store);
+        std::memcpy(store, text.data(), text.size());
+        std::int16_t errorPos = 0;
+        EXPECT_EQ(ParseIntValue({store, static_cast<int>(text.size())}), ParseInt(Text(text), errorPos));
+    }
+}
+
+TEST(PositionIn, FindsTheFirstCharacterInsideTheTextOnly)
+{
+    static unsigned char store[64 + ViewSlack];
+    for (int length = 0; length <= 64; ++length)
+    {
+        for (int at = 0; at <= length + 2; ++at)
+        {
+            std::memset(store, 'x', sizeof store);
+            store[at] = ' ';
+            store[at + 5] = ' ';
+            const int expected = at < length ? at + 1 : 0;
+            EXPECT_EQ(PositionIn({store, length}, ' '), expected) << "length " << length << ", at " << at;
+        }
+    }
 }
 
 TEST_F(TextFileTest, OpenReadStartsAgainAtTheFirstCharacter)
