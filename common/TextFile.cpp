@@ -85,6 +85,7 @@ bool Refill(TextFile& file)
     }
     file.position = 0;
     file.filled = taken;
+    file.tokenEnds = 0;
     return true;
 }
 
@@ -213,6 +214,38 @@ inline int RunLength(const unsigned char* text, int count, unsigned char charact
         ++run;
     }
     return run;
+}
+
+// The characters a token cursor covers.
+constexpr int CursorSpan = 64;
+
+// Bit n of tokenCharacters is set where text[n] has a code from 33 up, bit n
+// of marks where it is a code 26, for the CursorSpan characters at text; sixteen
+// at a time where the processor compares that many at once.
+inline void ClassifyCharacters(const unsigned char* text, std::uint64_t& tokenCharacters,
+                               std::uint64_t& marks)
+{
+    tokenCharacters = 0;
+    marks = 0;
+#if defined(__SSE2__)
+    const __m128i lowest = _mm_set1_epi8(Separator + 1);
+    const __m128i mark = _mm_set1_epi8(EndOfFileMark);
+    for (int part = 0; part < CursorSpan / 16; ++part)
+    {
+        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
+        const auto token = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(characters, lowest), characters)));
+        const auto marked = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(characters, mark)));
+        tokenCharacters |= static_cast<std::uint64_t>(token) << (16 * part);
+        marks |= static_cast<std::uint64_t>(marked) << (16 * part);
+    }
+#else
+    for (int index = 0; index < CursorSpan; ++index)
+    {
+        tokenCharacters |= static_cast<std::uint64_t>(text[index] > Separator) << index;
+        marks |= static_cast<std::uint64_t>(text[index] == EndOfFileMark) << index;
+    }
+#endif
 }
 
 int HexDigit(unsigned char character)
@@ -412,6 +445,7 @@ void OpenRead(TextFile& file, const char* name)
     file.position = 0;
     file.filled = 0;
     file.atPhysicalEnd = false;
+    file.tokenEnds = 0;
 }
 
 void OpenWrite(TextFile& file, const char* name)
@@ -429,6 +463,31 @@ void OpenWrite(TextFile& file, const char* name)
     }
     file.mode = TextMode::Writing;
     file.held = 0;
+}
+
+// A token that runs past the span is left for the next cursor, which starts
+// at the separators before it. Near the end of the block, and with a code 26
+// ahead, the whole operation reads on without a cursor.
+void TextFileDetail::FindTokens(TextFile& file)
+{
+    file.tokenEnds = 0;
+    if (file.filled - file.position < CursorSpan)
+    {
+        return;
+    }
+    std::uint64_t tokenCharacters = 0;
+    std::uint64_t marks = 0;
+    ClassifyCharacters(file.buffer + file.position, tokenCharacters, marks);
+    if (marks != 0)
+    {
+        return;
+    }
+    // The character before position is already consumed: a token character
+    // at position starts a token.
+    file.tokenBase = file.position;
+    file.tokenCursor = file.position;
+    file.tokenStarts = tokenCharacters & ~(tokenCharacters << 1);
+    file.tokenEnds = ~tokenCharacters & (tokenCharacters << 1);
 }
 
 // What the inline ReadInt does not take: plain digits of up to nine
@@ -558,6 +617,20 @@ void TextFileDetail::WriteIntInFull(TextFile& file, std::int16_t value)
         text[--start] = '-';
     }
     Put(file, text + start, static_cast<int>(sizeof text) - start);
+}
+
+// What a write stored past the block moves to the start once the block is
+// passed on; after a failure it is dropped, as every later write is.
+void TextFileDetail::PassOnFullBlock(TextFile& file)
+{
+    const int beyond = file.held - WriteBlockSize;
+    file.held = WriteBlockSize;
+    PassOn(file);
+    if (pendingError == NoError)
+    {
+        std::memmove(file.buffer, file.buffer + WriteBlockSize, static_cast<size_t>(beyond));
+        file.held = beyond;
+    }
 }
 
 void TextFileDetail::WriteCharInFull(TextFile& file, char character)

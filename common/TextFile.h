@@ -40,9 +40,20 @@ struct TextFile
     int position;
     int filled;
     bool atPhysicalEnd;
+    // Reading: the tokens that ReadInt takes next while position is
+    // tokenCursor. Bit n of tokenStarts marks buffer[tokenBase + n] as the
+    // first character of a token, bit n of tokenEnds as the separator right
+    // after one; tokenEnds is 0 when nothing is known.
+    // The two masks stay apart, so that the compiler keeps them in one
+    // register each rather than as one vector pair.
+    std::uint64_t tokenStarts;
+    int tokenBase;
+    int tokenCursor;
+    std::uint64_t tokenEnds;
     // Writing: buffer[0] up to buffer[held - 1] are not yet passed on.
     int held;
-    unsigned char buffer[ReadBlockSize];
+    // Room behind a full block for a word loaded at a token near its end.
+    unsigned char buffer[ReadBlockSize + 8];
 };
 
 // Closes the file first if it is open. Fails with the system's error number

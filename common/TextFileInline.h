@@ -15,9 +15,11 @@ namespace TextFileDetail
 extern int pendingError;
 
 std::int16_t ReadIntInFull(TextFile& file);
+void FindTokens(TextFile& file);
 void WriteIntInFull(TextFile& file, std::int16_t value);
 void WriteCharInFull(TextFile& file, char character);
 void EndLineInFull(TextFile& file);
+void PassOnFullBlock(TextFile& file);
 [[noreturn]] void ExitWithPendingError(const char* file, int line);
 
 // Codes 0 up to Separator end a number token; EndOfFileMark ends the text.
@@ -26,8 +28,9 @@ constexpr unsigned char EndOfFileMark = 26;
 
 // Eight characters are read as one word, the first in its lowest byte.
 static_assert(std::endian::native == std::endian::little);
-// A number is formatted as one word stored past the held characters.
-static_assert(ReadBlockSize >= WriteBlockSize + 8);
+// A write stores up to nine characters past the held ones, a sign and a word
+// of digits, before it passes a full block on.
+static_assert(ReadBlockSize >= WriteBlockSize + 9);
 
 // The number of characters 0 to 9 at the start of the eight characters in
 // word, the first in its lowest byte.
@@ -63,10 +66,19 @@ inline std::uint32_t DigitsValue(std::uint64_t word, int count)
     return static_cast<std::uint32_t>(value);
 }
 
-// Stores the decimal digits of magnitude (at most 99999) at target as one
-// eight-byte word and gives their number; the bytes after the digits are
-// left as zeros.
-inline int StoreDigits(std::uint32_t magnitude, unsigned char* target)
+// The number of decimal digits of magnitude (at most 99999), from
+// comparisons alone: the next write's place waits for this count, not for
+// the digits.
+inline int DigitCount(std::uint32_t magnitude)
+{
+    return 1 + static_cast<int>(magnitude > 9) + static_cast<int>(magnitude > 99) +
+           static_cast<int>(magnitude > 999) + static_cast<int>(magnitude > 9999);
+}
+
+// Stores the count decimal digits of magnitude (at most 99999, count its
+// DigitCount) at target as one eight-byte word; the bytes after the digits
+// are left as zeros.
+inline void StoreDigits(std::uint32_t magnitude, int count, unsigned char* target)
 {
     // The magnitude as a fraction of 10000 with 32 bits after the point (the
     // factor is 2 to the 32 over 10000, rounded up, exact up to 99999): each
@@ -81,56 +93,65 @@ inline int StoreDigits(std::uint32_t magnitude, unsigned char* target)
         rest = (rest & Fraction) * 10;
         digits |= (rest >> 32) << (8 * place);
     }
-    // The first digit in the lowest byte: the zero bytes below the first
-    // digit that is not 0 are the leading zeros; the last digit always stays.
-    const int leadingZeros = std::countr_zero(digits | 1ull << 32) / 8;
-    const std::uint64_t word = (digits + 0x3030303030u) >> (8 * leadingZeros);
+    // The first digit in the lowest byte: the leading zeros shift out.
+    const std::uint64_t word = (digits + 0x3030303030u) >> (8 * (5 - count));
     std::memcpy(target, &word, sizeof word);
-    return 5 - leadingZeros;
 }
 
 } // namespace TextFileDetail
 
+// Plain digits from the token cursor, the common case; FindTokens renews the
+// cursor once per 64 characters, so that where a token starts does not wait
+// for the token before it to be converted.
 inline std::int16_t ReadInt(TextFile& file)
 {
-    // Separators, then one to seven plain digits and a separator, all inside the block.
     if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading)
     {
-        const unsigned char* next = file.buffer + file.position;
-        const unsigned char* const end = file.buffer + file.filled;
-        while (next < end && *next <= TextFileDetail::Separator && *next != TextFileDetail::EndOfFileMark)
+        if (file.position != file.tokenCursor || file.tokenEnds == 0)
         {
-            ++next;
+            TextFileDetail::FindTokens(file);
         }
-        if (end - next >= 8)
+        if (file.tokenEnds != 0)
         {
+            const int start = file.tokenBase + std::countr_zero(file.tokenStarts);
+            const int end = file.tokenBase + std::countr_zero(file.tokenEnds);
+            file.tokenStarts &= file.tokenStarts - 1;
+            file.tokenEnds &= file.tokenEnds - 1;
             std::uint64_t word = 0;
-            std::memcpy(&word, next, sizeof word);
-            // The token's end is found first, since the next read starts there;
-            // that its characters are digits is checked beside it.
-            const int length = TextFileDetail::TokenLength(word);
-            if (length > 0 && length < 8 && TextFileDetail::LeadingDigits(word) == length)
+            std::memcpy(&word, file.buffer + start, sizeof word);
+            const int length = end - start;
+            if (length < 8 && TextFileDetail::LeadingDigits(word) >= length)
             {
-                file.position = static_cast<int>(next + length - file.buffer);
+                file.position = end;
+                file.tokenCursor = end;
                 return static_cast<std::int16_t>(
                     static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, length) & 0xFFFFu));
             }
+            // The whole operation reads this token from position again.
+            file.tokenEnds = 0;
         }
     }
     return TextFileDetail::ReadIntInFull(file);
 }
 
+// The writes store their characters past the held ones first, where the
+// buffer has room, and pass a full block on after; only a failure or misuse
+// goes to the whole operation.
 inline void WriteInt(TextFile& file, std::int16_t value)
 {
-    // Six characters hold -32768; nearer the end of the block the whole
-    // operation passes the block on.
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing && file.held < WriteBlockSize - 6)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing)
     {
         unsigned char* const target = file.buffer + file.held;
         const bool negative = value < 0;
         target[0] = '-';
         const auto magnitude = static_cast<std::uint32_t>(negative ? -value : value);
-        file.held += static_cast<int>(negative) + TextFileDetail::StoreDigits(magnitude, target + negative);
+        const int count = TextFileDetail::DigitCount(magnitude);
+        TextFileDetail::StoreDigits(magnitude, count, target + negative);
+        file.held += static_cast<int>(negative) + count;
+        if (file.held >= WriteBlockSize)
+        {
+            TextFileDetail::PassOnFullBlock(file);
+        }
         return;
     }
     TextFileDetail::WriteIntInFull(file, value);
@@ -138,9 +159,14 @@ inline void WriteInt(TextFile& file, std::int16_t value)
 
 inline void WriteChar(TextFile& file, char character)
 {
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing && file.held < WriteBlockSize - 1)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing)
     {
-        file.buffer[file.held++] = static_cast<unsigned char>(character);
+        file.buffer[file.held] = static_cast<unsigned char>(character);
+        file.held += 1;
+        if (file.held >= WriteBlockSize)
+        {
+            TextFileDetail::PassOnFullBlock(file);
+        }
         return;
     }
     TextFileDetail::WriteCharInFull(file, character);
@@ -148,11 +174,15 @@ inline void WriteChar(TextFile& file, char character)
 
 inline void EndLine(TextFile& file)
 {
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing && file.held < WriteBlockSize - 2)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing)
     {
         file.buffer[file.held] = 13;
         file.buffer[file.held + 1] = 10;
         file.held += 2;
+        if (file.held >= WriteBlockSize)
+        {
+            TextFileDetail::PassOnFullBlock(file);
+        }
         return;
     }
     TextFileDetail::EndLineInFull(file);
