@@ -219,33 +219,49 @@ inline int RunLength(const unsigned char* text, int count, unsigned char charact
 // The characters a token cursor covers.
 constexpr int CursorSpan = 64;
 
-// Bit n of tokenCharacters is set where text[n] has a code from 33 up, bit n
-// of marks where it is a code 26, for the CursorSpan characters at text; sixteen
-// at a time where the processor compares that many at once.
-inline void ClassifyCharacters(const unsigned char* text, std::uint64_t& tokenCharacters,
-                               std::uint64_t& marks)
+// The CursorSpan characters at text, one bit each.
+struct CharacterClasses
 {
-    tokenCharacters = 0;
-    marks = 0;
+    // Codes 33 to 255.
+    std::uint64_t tokenCharacters;
+    // The digits 0 to 9.
+    std::uint64_t digits;
+    // Code 26.
+    std::uint64_t marks;
+};
+
+// Sixteen characters at a time where the processor compares that many at once.
+inline CharacterClasses Classify(const unsigned char* text)
+{
+    CharacterClasses classes{0, 0, 0};
 #if defined(__SSE2__)
     const __m128i lowest = _mm_set1_epi8(Separator + 1);
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
     const __m128i mark = _mm_set1_epi8(EndOfFileMark);
     for (int part = 0; part < CursorSpan / 16; ++part)
     {
         const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
+        const __m128i digitValues = _mm_sub_epi8(characters, zero);
         const auto token = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(characters, lowest), characters)));
+        const auto digit = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digitValues, nine), digitValues)));
         const auto marked = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(characters, mark)));
-        tokenCharacters |= static_cast<std::uint64_t>(token) << (16 * part);
-        marks |= static_cast<std::uint64_t>(marked) << (16 * part);
+        classes.tokenCharacters |= static_cast<std::uint64_t>(token) << (16 * part);
+        classes.digits |= static_cast<std::uint64_t>(digit) << (16 * part);
+        classes.marks |= static_cast<std::uint64_t>(marked) << (16 * part);
     }
 #else
     for (int index = 0; index < CursorSpan; ++index)
     {
-        tokenCharacters |= static_cast<std::uint64_t>(text[index] > Separator) << index;
-        marks |= static_cast<std::uint64_t>(text[index] == EndOfFileMark) << index;
+        const unsigned char character = text[index];
+        classes.tokenCharacters |= static_cast<std::uint64_t>(character > Separator) << index;
+        classes.digits |= static_cast<std::uint64_t>(character >= '0' && character <= '9') << index;
+        classes.marks |= static_cast<std::uint64_t>(character == EndOfFileMark) << index;
     }
 #endif
+    return classes;
 }
 
 int HexDigit(unsigned char character)
@@ -468,26 +484,27 @@ void OpenWrite(TextFile& file, const char* name)
 // A token that runs past the span is left for the next cursor, which starts
 // at the separators before it. Near the end of the block, and with a code 26
 // ahead, the whole operation reads on without a cursor.
-void TextFileDetail::FindTokens(TextFile& file)
+bool TextFileDetail::FindTokens(TextFile& file)
 {
     file.tokenEnds = 0;
-    if (file.filled - file.position < CursorSpan)
+    if (pendingError != NoError || file.mode != TextMode::Reading || file.filled - file.position < CursorSpan)
     {
-        return;
+        return false;
     }
-    std::uint64_t tokenCharacters = 0;
-    std::uint64_t marks = 0;
-    ClassifyCharacters(file.buffer + file.position, tokenCharacters, marks);
-    if (marks != 0)
+    const CharacterClasses classes = Classify(file.buffer + file.position);
+    if (classes.marks != 0)
     {
-        return;
+        return false;
     }
     // The character before position is already consumed: a token character
     // at position starts a token.
+    const std::uint64_t tokens = classes.tokenCharacters;
     file.tokenBase = file.position;
     file.tokenCursor = file.position;
-    file.tokenStarts = tokenCharacters & ~(tokenCharacters << 1);
-    file.tokenEnds = ~tokenCharacters & (tokenCharacters << 1);
+    file.tokenStarts = tokens & ~(tokens << 1);
+    file.tokenEnds = ~tokens & (tokens << 1);
+    file.tokenOthers = tokens & ~classes.digits;
+    return file.tokenEnds != 0;
 }
 
 // What the inline ReadInt does not take: plain digits of up to nine
@@ -688,6 +705,7 @@ void CloseFile(TextFile& file)
         SetError(number);
     }
     file.mode = TextMode::Closed;
+    file.tokenEnds = 0;
 }
 
 std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)

@@ -15,7 +15,7 @@ namespace TextFileDetail
 extern int pendingError;
 
 std::int16_t ReadIntInFull(TextFile& file);
-void FindTokens(TextFile& file);
+bool FindTokens(TextFile& file);
 void WriteIntInFull(TextFile& file, std::int16_t value);
 void WriteCharInFull(TextFile& file, char character);
 void EndLineInFull(TextFile& file);
@@ -32,104 +32,95 @@ static_assert(std::endian::native == std::endian::little);
 // of digits, before it passes a full block on.
 static_assert(ReadBlockSize >= WriteBlockSize + 9);
 
-// The number of characters 0 to 9 at the start of the eight characters in
-// word, the first in its lowest byte.
-inline int LeadingDigits(std::uint64_t word)
+// The position of the lowest bit set in a word that is not 0.
+inline int LowestBit(std::uint64_t word)
 {
-    constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0u;
-    constexpr std::uint64_t Zeros = 0x3030303030303030u;
-    // A byte is a digit when it and the byte plus 6 both lie in 30 to 3F hexadecimal;
-    // a carry out of a byte can spoil only the bytes after it.
-    const std::uint64_t other = ((word & High) ^ Zeros) | (((word + 0x0606060606060606u) & High) ^ Zeros);
-    return other == 0 ? 8 : std::countr_zero(other) / 8;
+    return __builtin_ctzll(word);
 }
 
-// The number of characters before the first separator (a code 0 to 32) among
-// the eight in word, or 8 when there is none.
-inline int TokenLength(std::uint64_t word)
+// The value of the first count (1 to 4) characters of word, all digits.
+inline std::uint32_t ShortDigitsValue(std::uint32_t word, int count)
 {
-    // A byte below 33 sets its top bit; a borrow can spoil only the bytes after
-    // the first such byte, and a byte from 128 up keeps its top bit clear.
-    const std::uint64_t separators = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
-    return separators == 0 ? 8 : std::countr_zero(separators) / 8;
+    // Moved to the top, with zero bytes as leading zeros below them; then
+    // each byte takes ten times itself plus the next, and bytes 0 and 2 hold
+    // the two pairs of digits.
+    const std::uint32_t digits = (word - 0x30303030u) << (8 * (4 - count));
+    const std::uint32_t pairs = digits * 10 + (digits >> 8);
+    return (pairs & 0xFFu) * 100 + ((pairs >> 16) & 0xFFu);
 }
 
-// The value of the first count (1 to 7) characters of word, all digits.
-inline std::uint32_t DigitsValue(std::uint64_t word, int count)
+// The four decimal digits of each value below 10000 as the numbers 0 to 9,
+// the first in the lowest byte, leading zeros included.
+struct DigitTable
 {
-    // Moved to the top, with zero bytes as leading zeros below them.
-    std::uint64_t value = (word - 0x3030303030303030u) << (8 * (8 - count));
-    value = value * 10 + (value >> 8);
-    value = (((value & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-             (((value >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-            32;
-    return static_cast<std::uint32_t>(value);
-}
+    std::uint32_t digits[10000];
+};
 
-// The number of decimal digits of magnitude (at most 99999), from
-// comparisons alone: the next write's place waits for this count, not for
-// the digits.
-inline int DigitCount(std::uint32_t magnitude)
+constexpr DigitTable MakeDigitTable()
 {
-    return 1 + static_cast<int>(magnitude > 9) + static_cast<int>(magnitude > 99) +
-           static_cast<int>(magnitude > 999) + static_cast<int>(magnitude > 9999);
-}
-
-// Stores the count decimal digits of magnitude (at most 99999, count its
-// DigitCount) at target as one eight-byte word; the bytes after the digits
-// are left as zeros.
-inline void StoreDigits(std::uint32_t magnitude, int count, unsigned char* target)
-{
-    // The magnitude as a fraction of 10000 with 32 bits after the point (the
-    // factor is 2 to the 32 over 10000, rounded up, exact up to 99999): each
-    // multiplication by 10 brings the next digit before the point. No
-    // division is left to the compiler, which may keep a divide instruction
-    // in code that it takes as cold.
-    constexpr std::uint64_t Fraction = 0xFFFFFFFFu;
-    std::uint64_t rest = magnitude * 429497ull;
-    std::uint64_t digits = rest >> 32;
-    for (int place = 1; place < 5; ++place)
+    DigitTable table{};
+    for (std::uint32_t value = 0; value < 10000; ++value)
     {
-        rest = (rest & Fraction) * 10;
-        digits |= (rest >> 32) << (8 * place);
+        table.digits[value] =
+            value / 1000 | (value / 100 % 10) << 8 | (value / 10 % 10) << 16 | (value % 10) << 24;
     }
-    // The first digit in the lowest byte: the leading zeros shift out.
-    const std::uint64_t word = (digits + 0x3030303030u) >> (8 * (5 - count));
+    return table;
+}
+
+inline constexpr DigitTable digitTable = MakeDigitTable();
+
+// Stores the decimal digits of magnitude (at most 32768) at target, in an
+// eight-byte word, and gives their number.
+inline int StoreDigits(std::uint32_t magnitude, unsigned char* target)
+{
+    if (magnitude < 10000)
+    {
+        // The zero bytes below the first digit that is not 0 are the leading
+        // zeros; the last digit always stays.
+        const std::uint32_t digits = digitTable.digits[magnitude];
+        const int leadingZeros = std::countr_zero(digits | 1u << 24) / 8;
+        const std::uint64_t word = (digits + 0x30303030u) >> (8 * leadingZeros);
+        std::memcpy(target, &word, sizeof word);
+        return 4 - leadingZeros;
+    }
+    // Five digits: the first is the magnitude over 10000, from a
+    // multiplication by 2 to the 29 over 10000, exact up to 32768.
+    const std::uint32_t first = (magnitude * 53688u) >> 29;
+    const std::uint64_t word =
+        (first + '0') | static_cast<std::uint64_t>(digitTable.digits[magnitude - first * 10000] + 0x30303030u)
+                            << 8;
     std::memcpy(target, &word, sizeof word);
+    return 5;
 }
 
 } // namespace TextFileDetail
 
-// Plain digits from the token cursor, the common case; FindTokens renews the
-// cursor once per 64 characters, so that where a token starts does not wait
-// for the token before it to be converted.
+// One to four plain digits from the token cursor, the common case.
+// FindTokens renews the cursor once per 64 characters, so that where a token
+// starts does not wait for the token before it to be converted.
 inline std::int16_t ReadInt(TextFile& file)
 {
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading)
+    if (TextFileDetail::pendingError == 0 && ((file.position == file.tokenCursor && file.tokenEnds != 0) ||
+                                              TextFileDetail::FindTokens(file))) [[likely]]
     {
-        if (file.position != file.tokenCursor || file.tokenEnds == 0)
+        const std::uint64_t starts = file.tokenStarts;
+        const std::uint64_t ends = file.tokenEnds;
+        const int start = file.tokenBase + TextFileDetail::LowestBit(starts);
+        const int end = file.tokenBase + TextFileDetail::LowestBit(ends);
+        // The token's characters are digits when no other token character
+        // lies up to its end: those of earlier tokens were digits too.
+        if (end - start <= 4 && (file.tokenOthers & (ends ^ (ends - 1))) == 0) [[likely]]
         {
-            TextFileDetail::FindTokens(file);
-        }
-        if (file.tokenEnds != 0)
-        {
-            const int start = file.tokenBase + std::countr_zero(file.tokenStarts);
-            const int end = file.tokenBase + std::countr_zero(file.tokenEnds);
-            file.tokenStarts &= file.tokenStarts - 1;
-            file.tokenEnds &= file.tokenEnds - 1;
-            std::uint64_t word = 0;
+            file.tokenStarts = starts & (starts - 1);
+            file.tokenEnds = ends & (ends - 1);
+            file.position = end;
+            file.tokenCursor = end;
+            std::uint32_t word = 0;
             std::memcpy(&word, file.buffer + start, sizeof word);
-            const int length = end - start;
-            if (length < 8 && TextFileDetail::LeadingDigits(word) >= length)
-            {
-                file.position = end;
-                file.tokenCursor = end;
-                return static_cast<std::int16_t>(
-                    static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, length) & 0xFFFFu));
-            }
-            // The whole operation reads this token from position again.
-            file.tokenEnds = 0;
+            return static_cast<std::int16_t>(TextFileDetail::ShortDigitsValue(word, end - start));
         }
+        // The whole operation reads this token from position.
+        file.tokenEnds = 0;
     }
     return TextFileDetail::ReadIntInFull(file);
 }
@@ -139,16 +130,14 @@ inline std::int16_t ReadInt(TextFile& file)
 // goes to the whole operation.
 inline void WriteInt(TextFile& file, std::int16_t value)
 {
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
     {
         unsigned char* const target = file.buffer + file.held;
         const bool negative = value < 0;
         target[0] = '-';
         const auto magnitude = static_cast<std::uint32_t>(negative ? -value : value);
-        const int count = TextFileDetail::DigitCount(magnitude);
-        TextFileDetail::StoreDigits(magnitude, count, target + negative);
-        file.held += static_cast<int>(negative) + count;
-        if (file.held >= WriteBlockSize)
+        file.held += static_cast<int>(negative) + TextFileDetail::StoreDigits(magnitude, target + negative);
+        if (file.held >= WriteBlockSize) [[unlikely]]
         {
             TextFileDetail::PassOnFullBlock(file);
         }
@@ -159,11 +148,11 @@ inline void WriteInt(TextFile& file, std::int16_t value)
 
 inline void WriteChar(TextFile& file, char character)
 {
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
     {
         file.buffer[file.held] = static_cast<unsigned char>(character);
         file.held += 1;
-        if (file.held >= WriteBlockSize)
+        if (file.held >= WriteBlockSize) [[unlikely]]
         {
             TextFileDetail::PassOnFullBlock(file);
         }
@@ -174,12 +163,12 @@ inline void WriteChar(TextFile& file, char character)
 
 inline void EndLine(TextFile& file)
 {
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
     {
         file.buffer[file.held] = 13;
         file.buffer[file.held + 1] = 10;
         file.held += 2;
-        if (file.held >= WriteBlockSize)
+        if (file.held >= WriteBlockSize) [[unlikely]]
         {
             TextFileDetail::PassOnFullBlock(file);
         }
