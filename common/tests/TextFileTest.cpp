@@ -371,6 +371,28 @@ TEST_F(TextFileTest, ReadIntTakesShortNumbersFromTheTokenCursor)
     EXPECT_EQ(file.position, 10);
 }
 
+TEST_F(TextFileTest, TokensLeftInTheCursorAreNotReadOnceTheFileIsClosed)
+{
+    for (bool reopenForWriting : {false, true})
+    {
+        SCOPED_TRACE(reopenForWriting ? "after OpenWrite" : "after CloseFile");
+        SetUp();
+        OpenInput("1 2 3 4 5" + std::string(100, ' '));
+        EXPECT_EQ(ReadInt(file), 1);
+        EXPECT_EQ(ReadInt(file), 2);
+        if (reopenForWriting)
+        {
+            OpenWrite(file, "output.txt");
+        }
+        else
+        {
+            CloseFile(file);
+        }
+        EXPECT_EQ(ReadInt(file), 0);
+        EXPECT_EQ(PendingError(), 104);
+    }
+}
+
 TEST_F(TextFileTest, CodeTwentySixEndsTheTextAndIsNeverConsumed)
 {
     OpenInput("5\x1a 6\r\n7");
