@@ -49,11 +49,11 @@ inline std::uint32_t ShortDigitsValue(std::uint32_t word, int count)
     return (pairs & 0xFFu) * 100 + ((pairs >> 16) & 0xFFu);
 }
 
-// The four decimal digits of each value below 10000 as the numbers 0 to 9,
-// the first in the lowest byte, leading zeros included.
+// The decimal digits of each value below 10000, the first in the lowest
+// byte, with zero bytes after them.
 struct DigitTable
 {
-    std::uint32_t digits[10000];
+    std::uint32_t text[10000];
 };
 
 constexpr DigitTable MakeDigitTable()
@@ -61,8 +61,16 @@ constexpr DigitTable MakeDigitTable()
     DigitTable table{};
     for (std::uint32_t value = 0; value < 10000; ++value)
     {
-        table.digits[value] =
-            value / 1000 | (value / 100 % 10) << 8 | (value / 10 % 10) << 16 | (value % 10) << 24;
+        std::uint32_t text = 0;
+        for (std::uint32_t rest = value;; rest /= 10)
+        {
+            text = text << 8 | ('0' + rest % 10);
+            if (rest < 10)
+            {
+                break;
+            }
+        }
+        table.text[value] = text;
     }
     return table;
 }
@@ -75,20 +83,21 @@ inline int StoreDigits(std::uint32_t magnitude, unsigned char* target)
 {
     if (magnitude < 10000)
     {
-        // The zero bytes below the first digit that is not 0 are the leading
-        // zeros; the last digit always stays.
-        const std::uint32_t digits = digitTable.digits[magnitude];
-        const int leadingZeros = std::countr_zero(digits | 1u << 24) / 8;
-        const std::uint64_t word = (digits + 0x30303030u) >> (8 * leadingZeros);
+        // Every digit has a byte that is not 0, so the highest bit set tells
+        // the count.
+        const std::uint64_t word = digitTable.text[magnitude];
         std::memcpy(target, &word, sizeof word);
-        return 4 - leadingZeros;
+        return (39 - __builtin_clz(digitTable.text[magnitude])) / 8;
     }
     // Five digits: the first is the magnitude over 10000, from a
-    // multiplication by 2 to the 29 over 10000, exact up to 32768.
+    // multiplication by 2 to the 29 over 10000, exact up to 32768; the other
+    // four are those of the rest after its leading zeros.
     const std::uint32_t first = (magnitude * 53688u) >> 29;
-    const std::uint64_t word =
-        (first + '0') | static_cast<std::uint64_t>(digitTable.digits[magnitude - first * 10000] + 0x30303030u)
-                            << 8;
+    const std::uint32_t rest = magnitude - first * 10000;
+    const std::uint32_t zeros = rest < 10 ? 0x303030u : rest < 100 ? 0x3030u : rest < 1000 ? 0x30u : 0;
+    const int zeroCount = rest < 10 ? 3 : rest < 100 ? 2 : rest < 1000 ? 1 : 0;
+    const std::uint64_t word = (first + '0') | static_cast<std::uint64_t>(zeros) << 8 |
+                               static_cast<std::uint64_t>(digitTable.text[rest]) << (8 + 8 * zeroCount);
     std::memcpy(target, &word, sizeof word);
     return 5;
 }
@@ -132,11 +141,14 @@ inline void WriteInt(TextFile& file, std::int16_t value)
 {
     if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
     {
-        unsigned char* const target = file.buffer + file.held;
+        // held is read once: the compiler cannot tell that the digits'
+        // word leaves it alone, and would read it again after the store.
+        const int held = file.held;
+        unsigned char* const target = file.buffer + held;
         const bool negative = value < 0;
         target[0] = '-';
         const auto magnitude = static_cast<std::uint32_t>(negative ? -value : value);
-        file.held += static_cast<int>(negative) + TextFileDetail::StoreDigits(magnitude, target + negative);
+        file.held = held + static_cast<int>(negative) + TextFileDetail::StoreDigits(magnitude, target + negative);
         if (file.held >= WriteBlockSize) [[unlikely]]
         {
             TextFileDetail::PassOnFullBlock(file);
