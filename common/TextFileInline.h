@@ -77,29 +77,29 @@ constexpr DigitTable MakeDigitTable()
 
 inline constexpr DigitTable digitTable = MakeDigitTable();
 
-// Stores the decimal digits of magnitude (at most 32768) at target, in an
-// eight-byte word, and gives their number.
-inline int StoreDigits(std::uint32_t magnitude, unsigned char* target)
+// The decimal digits of magnitude (at most 32768) as one eight-byte word,
+// the first in the lowest byte and zero bytes after the last, and their
+// number in count.
+inline std::uint64_t DigitsWord(std::uint32_t magnitude, int& count)
 {
-    if (magnitude < 10000)
+    if (magnitude < 10000) [[likely]]
     {
         // Every digit has a byte that is not 0, so the highest bit set tells
         // the count.
-        const std::uint64_t word = digitTable.text[magnitude];
-        std::memcpy(target, &word, sizeof word);
-        return (39 - __builtin_clz(digitTable.text[magnitude])) / 8;
+        const std::uint32_t text = digitTable.text[magnitude];
+        count = (39 - __builtin_clz(text)) / 8;
+        return text;
     }
     // Five digits: the first is the magnitude over 10000, from a
     // multiplication by 2 to the 29 over 10000, exact up to 32768; the other
     // four are those of the rest after its leading zeros.
     const std::uint32_t first = (magnitude * 53688u) >> 29;
     const std::uint32_t rest = magnitude - first * 10000;
-    const std::uint32_t zeros = rest < 10 ? 0x303030u : rest < 100 ? 0x3030u : rest < 1000 ? 0x30u : 0;
     const int zeroCount = rest < 10 ? 3 : rest < 100 ? 2 : rest < 1000 ? 1 : 0;
-    const std::uint64_t word = (first + '0') | static_cast<std::uint64_t>(zeros) << 8 |
-                               static_cast<std::uint64_t>(digitTable.text[rest]) << (8 + 8 * zeroCount);
-    std::memcpy(target, &word, sizeof word);
-    return 5;
+    const std::uint64_t zeros = 0x303030u >> (8 * (3 - zeroCount));
+    count = 5;
+    return (first + '0') | zeros << 8 |
+           static_cast<std::uint64_t>(digitTable.text[rest]) << (8 + 8 * zeroCount);
 }
 
 } // namespace TextFileDetail
@@ -141,14 +141,16 @@ inline void WriteInt(TextFile& file, std::int16_t value)
 {
     if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
     {
-        // held is read once: the compiler cannot tell that the digits'
-        // word leaves it alone, and would read it again after the store.
+        // The stores name the buffer itself and held is read once, so that
+        // the compiler need not read the file's fields again after them.
         const int held = file.held;
-        unsigned char* const target = file.buffer + held;
         const bool negative = value < 0;
-        target[0] = '-';
         const auto magnitude = static_cast<std::uint32_t>(negative ? -value : value);
-        file.held = held + static_cast<int>(negative) + TextFileDetail::StoreDigits(magnitude, target + negative);
+        int count = 0;
+        const std::uint64_t word = TextFileDetail::DigitsWord(magnitude, count);
+        file.buffer[held] = '-';
+        std::memcpy(&file.buffer[held + negative], &word, sizeof word);
+        file.held = held + static_cast<int>(negative) + count;
         if (file.held >= WriteBlockSize) [[unlikely]]
         {
             TextFileDetail::PassOnFullBlock(file);
