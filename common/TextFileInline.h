@@ -26,6 +26,11 @@ void PassOnFullBlock(TextFile& file);
 constexpr unsigned char Separator = 32;
 constexpr unsigned char EndOfFileMark = 26;
 
+// A word stored at any place in a buffer. Not a character type, so that the
+// compiler knows such a store leaves the file's other fields and the pending
+// error alone and need not read them again after it.
+typedef std::uint64_t UnalignedWord __attribute__((aligned(1)));
+
 // Eight characters are read as one word, the first in its lowest byte.
 static_assert(std::endian::native == std::endian::little);
 // A write stores up to nine characters past the held ones, a sign and a word
@@ -149,7 +154,7 @@ inline void WriteInt(TextFile& file, std::int16_t value)
         int count = 0;
         const std::uint64_t word = TextFileDetail::DigitsWord(magnitude, count);
         file.buffer[held] = '-';
-        std::memcpy(&file.buffer[held + negative], &word, sizeof word);
+        *reinterpret_cast<TextFileDetail::UnalignedWord*>(file.buffer + held + negative) = word;
         file.held = held + static_cast<int>(negative) + count;
         if (file.held >= WriteBlockSize) [[unlikely]]
         {
