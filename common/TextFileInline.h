@@ -31,7 +31,7 @@ constexpr unsigned char EndOfFileMark = 26;
 // error alone and need not read them again after it.
 typedef std::uint64_t UnalignedWord __attribute__((aligned(1)));
 
-// Eight characters are read as one word, the first in its lowest byte.
+// Characters are read and stored as words, the first in the lowest byte.
 static_assert(std::endian::native == std::endian::little);
 // A write stores up to nine characters past the held ones, a sign and a word
 // of digits, before it passes a full block on.
