@@ -503,7 +503,10 @@ bool TextFileDetail::FindTokens(TextFile& file)
     file.tokenCursor = file.position;
     file.tokenStarts = tokens & ~(tokens << 1);
     file.tokenEnds = ~tokens & (tokens << 1);
-    file.tokenOthers = tokens & ~classes.digits;
+    // The fifth character of a token marks it as long, like a character that
+    // is no digit.
+    const std::uint64_t fifth = tokens & tokens << 1 & tokens << 2 & tokens << 3 & tokens << 4;
+    file.tokenOthers = (tokens & ~classes.digits) | fifth;
     return file.tokenEnds != 0;
 }
 

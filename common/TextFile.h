@@ -43,7 +43,8 @@ struct TextFile
     // Reading: the tokens that ReadInt takes next while position is
     // tokenCursor. Bit n of tokenStarts marks buffer[tokenBase + n] as the
     // first character of a token, bit n of tokenEnds as the separator right
-    // after one, bit n of tokenOthers as a token character that is no digit.
+    // after one, bit n of tokenOthers as a token character that is no digit
+    // or the fifth of a token.
     // tokenEnds is 0 when nothing is known, and always while not Reading.
     // The two masks stay apart, so that the compiler keeps them in one
     // register each rather than as one vector pair.

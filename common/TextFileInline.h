@@ -121,9 +121,10 @@ inline std::int16_t ReadInt(TextFile& file)
         const std::uint64_t ends = file.tokenEnds;
         const int start = file.tokenBase + TextFileDetail::LowestBit(starts);
         const int end = file.tokenBase + TextFileDetail::LowestBit(ends);
-        // The token's characters are digits when no other token character
-        // lies up to its end: those of earlier tokens were digits too.
-        if (end - start <= 4 && (file.tokenOthers & (ends ^ (ends - 1))) == 0) [[likely]]
+        // The token is one to four digits when no mark of a long token or of
+        // a token character that is no digit lies up to its end: the earlier
+        // tokens had none.
+        if ((file.tokenOthers & (ends ^ (ends - 1))) == 0) [[likely]]
         {
             file.tokenStarts = starts & (starts - 1);
             file.tokenEnds = ends & (ends - 1);
