@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace PointsDetail
 {
@@ -63,6 +66,16 @@ inline std::uint32_t PerpendicularCandidates(const PointLanes& lanes, int first,
     std::memcpy(&highY, &lanes.ys[first + LaneCount], sizeof highY);
     const Lanes lowZero = reinterpret_cast<Lanes>(lowX * dx + lowY * dy == level);
     const Lanes highZero = reinterpret_cast<Lanes>(highX * dx + highY * dy == level);
+#if defined(__SSE2__)
+    // Each lane is all ones or all zeros, so packing the sixteen lanes into
+    // bytes keeps them, and the bytes' top bits are the mask.
+    auto candidates = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_packs_epi16(reinterpret_cast<__m128i>(lowZero), reinterpret_cast<__m128i>(highZero))));
+    if (candidates == 0)
+    {
+        return 0;
+    }
+#else
     std::uint64_t words[2];
     const Lanes anyZero = lowZero | highZero;
     std::memcpy(words, &anyZero, sizeof words);
@@ -79,6 +92,7 @@ inline std::uint32_t PerpendicularCandidates(const PointLanes& lanes, int first,
     folded |= folded >> 32;
     folded |= folded >> 16;
     auto candidates = static_cast<std::uint32_t>(folded & 0xFFFFu);
+#endif
     // Lanes past count hold no point.
     const int inTable = count - first + 1;
     if (inTable < LaneGroup)
