@@ -34,15 +34,35 @@ bool Below(const PointRec& point, std::int16_t x, std::int16_t y)
 
 } // namespace
 
+namespace
+{
+
+// (x, y) as one number that orders as Below does: x first, then y, each
+// moved from -32768 to 32767 up to 0 to 65535.
+std::uint32_t SortKey(const PointRec& point)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(point.x) ^ 0x8000u) << 16 |
+           (static_cast<std::uint16_t>(point.y) ^ 0x8000u);
+}
+
+} // namespace
+
 void SortPoints(PointTable& table)
 {
+    // The keys travel with their records, so that each comparison of the
+    // sort is one comparison of numbers.
+    std::uint32_t keys[MaxPoints + 1];
+    for (std::int16_t p = 1; p <= table.count; ++p)
+    {
+        keys[p] = SortKey(table.points[p]);
+    }
     for (std::int16_t i = 1; i <= table.count; ++i)
     {
         std::int16_t m = i;
         for (std::int16_t j = static_cast<std::int16_t>(i + 1); j <= table.count; ++j)
         {
             // Strict, so the first of several smallest points stays chosen.
-            if (Below(table.points[j], table.points[m].x, table.points[m].y))
+            if (keys[j] < keys[m])
             {
                 m = j;
             }
@@ -52,6 +72,9 @@ void SortPoints(PointTable& table)
             const PointRec temporary = table.points[i];
             table.points[i] = table.points[m];
             table.points[m] = temporary;
+            const std::uint32_t key = keys[i];
+            keys[i] = keys[m];
+            keys[m] = key;
         }
     }
 }

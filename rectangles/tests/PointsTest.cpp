@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -81,6 +82,46 @@ TEST(SortPoints, FollowsTheSelectionSortAmongEqualPoints)
         {
             EXPECT_EQ(table->points[p].label, -1) << "position " << p;
         }
+    }
+}
+
+TEST(SortPoints, GivesWhatThePlainSelectionSortGives)
+{
+    // The steps compared record by record, on tables with many equal points
+    // and with the extremes of 16 bits, against the sort's comparison of keys.
+    const int values[] = {-32768, -32767, -256, -1, 0, 1, 255, 256, 32767};
+    std::mt19937 random(5);
+    for (int round = 0; round < 200; ++round)
+    {
+        const int size = static_cast<int>(random() % (MaxPoints + 1));
+        std::vector<Point> points;
+        for (int p = 0; p < size; ++p)
+        {
+            const auto pick = [&]
+            { return round % 2 == 0 ? values[random() % 9] : static_cast<int>(random() % 65536) - 32768; };
+            points.push_back({pick(), pick()});
+        }
+        auto sorted = Table(points);
+        SortPoints(*sorted);
+        auto plain = Table(points);
+        for (int i = 1; i <= plain->count; ++i)
+        {
+            int m = i;
+            for (int j = i + 1; j <= plain->count; ++j)
+            {
+                const PointRec& a = plain->points[j];
+                const PointRec& b = plain->points[m];
+                if (a.x < b.x || (a.x == b.x && a.y < b.y))
+                {
+                    m = j;
+                }
+            }
+            if (m > i)
+            {
+                std::swap(plain->points[i], plain->points[m]);
+            }
+        }
+        ASSERT_EQ(Labels(*sorted), Labels(*plain)) << "round " << round;
     }
 }
 
