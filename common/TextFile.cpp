@@ -99,6 +99,7 @@ void ForgetLineEnd(TextFile& file)
     file.position = 0;
     file.filled = taken;
     ForgetLineEnd(file);
+    file.tokenEnds = 0;
     return true;
 }
 
@@ -357,6 +358,54 @@ inline int RunLength(const unsigned char* text, int count, unsigned char charact
     return run;
 }
 
+// The characters a token cursor covers.
+constexpr int CursorSpan = 64;
+
+// The CursorSpan characters at text, one bit each.
+struct CharacterClasses
+{
+    // Codes 33 to 255.
+    std::uint64_t tokenCharacters;
+    // The digits 0 to 9.
+    std::uint64_t digits;
+    // Code 26.
+    std::uint64_t marks;
+};
+
+// Sixteen characters at a time where the processor compares that many at once.
+inline CharacterClasses Classify(const unsigned char* text)
+{
+    CharacterClasses classes{0, 0, 0};
+#if defined(__SSE2__)
+    const __m128i lowest = _mm_set1_epi8(Separator + 1);
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i mark = _mm_set1_epi8(EndOfFileMark);
+    for (int part = 0; part < CursorSpan / 16; ++part)
+    {
+        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
+        const __m128i digitValues = _mm_sub_epi8(characters, zero);
+        const auto token = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(characters, lowest), characters)));
+        const auto digit = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digitValues, nine), digitValues)));
+        const auto marked = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(characters, mark)));
+        classes.tokenCharacters |= static_cast<std::uint64_t>(token) << (16 * part);
+        classes.digits |= static_cast<std::uint64_t>(digit) << (16 * part);
+        classes.marks |= static_cast<std::uint64_t>(marked) << (16 * part);
+    }
+#else
+    for (int index = 0; index < CursorSpan; ++index)
+    {
+        const unsigned char character = text[index];
+        classes.tokenCharacters |= static_cast<std::uint64_t>(character > Separator) << index;
+        classes.digits |= static_cast<std::uint64_t>(character >= '0' && character <= '9') << index;
+        classes.marks |= static_cast<std::uint64_t>(character == EndOfFileMark) << index;
+    }
+#endif
+    return classes;
+}
+
 int HexDigit(unsigned char character)
 {
     if (character >= '0' && character <= '9')
@@ -586,6 +635,7 @@ void OpenRead(TextFile& file, const char* name)
     file.filled = 0;
     file.atPhysicalEnd = false;
     ForgetLineEnd(file);
+    file.tokenEnds = 0;
 }
 
 void OpenWrite(TextFile& file, const char* name)
@@ -603,6 +653,35 @@ void OpenWrite(TextFile& file, const char* name)
     }
     file.mode = TextMode::Writing;
     file.held = 0;
+}
+
+// A token that runs past the span is left for the next cursor, which starts
+// at the separators before it. Near the end of the block, and with a code 26
+// ahead, the whole operation reads on without a cursor.
+bool TextFileDetail::FindTokens(TextFile& file)
+{
+    file.tokenEnds = 0;
+    if (pendingError != NoError || file.mode != TextMode::Reading || file.filled - file.position < CursorSpan)
+    {
+        return false;
+    }
+    const CharacterClasses classes = Classify(file.buffer + file.position);
+    if (classes.marks != 0)
+    {
+        return false;
+    }
+    // The character before position is already consumed: a token character
+    // at position starts a token.
+    const std::uint64_t tokens = classes.tokenCharacters;
+    file.tokenBase = file.position;
+    file.tokenCursor = file.position;
+    file.tokenStarts = tokens & ~(tokens << 1);
+    file.tokenEnds = ~tokens & (tokens << 1);
+    // The fifth character of a token marks it as long, like a character that
+    // is no digit.
+    const std::uint64_t fifth = tokens & tokens << 1 & tokens << 2 & tokens << 3 & tokens << 4;
+    file.tokenOthers = (tokens & ~classes.digits) | fifth;
+    return file.tokenEnds != 0;
 }
 
 // What the inline ReadInt does not take: plain digits of up to nine
@@ -744,6 +823,20 @@ void TextFileDetail::WriteIntInFull(TextFile& file, std::int16_t value)
     Put(file, text + start, static_cast<int>(sizeof text) - start);
 }
 
+// What a write stored past the block moves to the start once the block is
+// passed on; after a failure it is dropped, as every later write is.
+void TextFileDetail::PassOnFullBlock(TextFile& file)
+{
+    const int beyond = file.held - WriteBlockSize;
+    file.held = WriteBlockSize;
+    PassOn(file);
+    if (pendingError == NoError)
+    {
+        std::memmove(file.buffer, file.buffer + WriteBlockSize, static_cast<size_t>(beyond));
+        file.held = beyond;
+    }
+}
+
 void TextFileDetail::WriteCharInFull(TextFile& file, char character)
 {
     if (!CanWrite(file))
@@ -799,6 +892,7 @@ void CloseFile(TextFile& file)
         SetError(number);
     }
     file.mode = TextMode::Closed;
+    file.tokenEnds = 0;
 }
 
 std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)

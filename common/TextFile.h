@@ -58,6 +58,19 @@ struct TextFile
     // within a block the position only grows.
     int lineEnd;
     int nextLine;
+    // Reading: the tokens that ReadInt takes next while position is
+    // tokenCursor. Bit n of tokenStarts marks buffer[tokenBase + n] as the
+    // first character of a token, bit n of tokenEnds as the separator right
+    // after one, bit n of tokenOthers as a token character that is no digit
+    // or the fifth of a token.
+    // tokenEnds is 0 when nothing is known, and always while not Reading.
+    // The two masks stay apart, so that the compiler keeps them in one
+    // register each rather than as one vector pair.
+    std::uint64_t tokenStarts;
+    int tokenBase;
+    int tokenCursor;
+    std::uint64_t tokenEnds;
+    std::uint64_t tokenOthers;
     // Writing: buffer[0] up to buffer[held - 1] are not yet passed on.
     int held;
     unsigned char buffer[ReadBlockSize + ViewSlack];

@@ -15,122 +15,152 @@ namespace TextFileDetail
 extern int pendingError;
 
 std::int16_t ReadIntInFull(TextFile& file);
+bool FindTokens(TextFile& file);
 void WriteIntInFull(TextFile& file, std::int16_t value);
 void WriteCharInFull(TextFile& file, char character);
 void EndLineInFull(TextFile& file);
+void PassOnFullBlock(TextFile& file);
 [[noreturn]] void ExitWithPendingError(const char* file, int line);
 
 // Codes 0 up to Separator end a number token; EndOfFileMark ends the text.
 constexpr unsigned char Separator = 32;
 constexpr unsigned char EndOfFileMark = 26;
 
-// Eight characters are read as one word, the first in its lowest byte.
+// A word stored at any place in a buffer. Not a character type, so that the
+// compiler knows such a store leaves the file's other fields and the pending
+// error alone and need not read them again after it.
+typedef std::uint64_t UnalignedWord __attribute__((aligned(1)));
+
+// Characters are read and stored as words, the first in the lowest byte.
 static_assert(std::endian::native == std::endian::little);
-// A number is formatted as one word stored past the held characters.
-static_assert(ReadBlockSize >= WriteBlockSize + 8);
+// A write stores up to nine characters past the held ones, a sign and a word
+// of digits, before it passes a full block on.
+static_assert(ReadBlockSize >= WriteBlockSize + 9);
 
-// The number of characters 0 to 9 at the start of the eight characters in
-// word, the first in its lowest byte.
-inline int LeadingDigits(std::uint64_t word)
+// The position of the lowest bit set in a word that is not 0.
+inline int LowestBit(std::uint64_t word)
 {
-    constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0u;
-    constexpr std::uint64_t Zeros = 0x3030303030303030u;
-    // A byte is a digit when it and the byte plus 6 both lie in 30 to 3F hexadecimal;
-    // a carry out of a byte can spoil only the bytes after it.
-    const std::uint64_t other = ((word & High) ^ Zeros) | (((word + 0x0606060606060606u) & High) ^ Zeros);
-    return other == 0 ? 8 : std::countr_zero(other) / 8;
+    return __builtin_ctzll(word);
 }
 
-// The number of characters before the first separator (a code 0 to 32) among
-// the eight in word, or 8 when there is none.
-inline int TokenLength(std::uint64_t word)
+// The value of the first count (1 to 4) characters of word, all digits.
+inline std::uint32_t ShortDigitsValue(std::uint32_t word, int count)
 {
-    // A byte below 33 sets its top bit; a borrow can spoil only the bytes after
-    // the first such byte, and a byte from 128 up keeps its top bit clear.
-    const std::uint64_t separators = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
-    return separators == 0 ? 8 : std::countr_zero(separators) / 8;
+    // Moved to the top, with zero bytes as leading zeros below them; then
+    // each byte takes ten times itself plus the next, and bytes 0 and 2 hold
+    // the two pairs of digits.
+    const std::uint32_t digits = (word - 0x30303030u) << (8 * (4 - count));
+    const std::uint32_t pairs = digits * 10 + (digits >> 8);
+    return (pairs & 0xFFu) * 100 + ((pairs >> 16) & 0xFFu);
 }
 
-// The value of the first count (1 to 7) characters of word, all digits.
-inline std::uint32_t DigitsValue(std::uint64_t word, int count)
+// The decimal digits of each value below 10000, the first in the lowest
+// byte, with zero bytes after them.
+struct DigitTable
 {
-    // Moved to the top, with zero bytes as leading zeros below them.
-    std::uint64_t value = (word - 0x3030303030303030u) << (8 * (8 - count));
-    value = value * 10 + (value >> 8);
-    value = (((value & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-             (((value >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-            32;
-    return static_cast<std::uint32_t>(value);
-}
+    std::uint32_t text[10000];
+};
 
-// Stores the decimal digits of magnitude (at most 99999) at target as one
-// eight-byte word and gives their number; the bytes after the digits are
-// left as zeros.
-inline int StoreDigits(std::uint32_t magnitude, unsigned char* target)
+constexpr DigitTable MakeDigitTable()
 {
-    // The magnitude as a fraction of 10000 with 32 bits after the point (the
-    // factor is 2 to the 32 over 10000, rounded up, exact up to 99999): each
-    // multiplication by 10 brings the next digit before the point. No
-    // division is left to the compiler, which may keep a divide instruction
-    // in code that it takes as cold.
-    constexpr std::uint64_t Fraction = 0xFFFFFFFFu;
-    std::uint64_t rest = magnitude * 429497ull;
-    std::uint64_t digits = rest >> 32;
-    for (int place = 1; place < 5; ++place)
+    DigitTable table{};
+    for (std::uint32_t value = 0; value < 10000; ++value)
     {
-        rest = (rest & Fraction) * 10;
-        digits |= (rest >> 32) << (8 * place);
+        std::uint32_t text = 0;
+        for (std::uint32_t rest = value;; rest /= 10)
+        {
+            text = text << 8 | ('0' + rest % 10);
+            if (rest < 10)
+            {
+                break;
+            }
+        }
+        table.text[value] = text;
     }
-    // The first digit in the lowest byte: the zero bytes below the first
-    // digit that is not 0 are the leading zeros; the last digit always stays.
-    const int leadingZeros = std::countr_zero(digits | 1ull << 32) / 8;
-    const std::uint64_t word = (digits + 0x3030303030u) >> (8 * leadingZeros);
-    std::memcpy(target, &word, sizeof word);
-    return 5 - leadingZeros;
+    return table;
+}
+
+inline constexpr DigitTable digitTable = MakeDigitTable();
+
+// The decimal digits of magnitude (at most 32768) as one eight-byte word,
+// the first in the lowest byte and zero bytes after the last, and their
+// number in count.
+inline std::uint64_t DigitsWord(std::uint32_t magnitude, int& count)
+{
+    if (magnitude < 10000) [[likely]]
+    {
+        // Every digit has a byte that is not 0, so the highest bit set tells
+        // the count.
+        const std::uint32_t text = digitTable.text[magnitude];
+        count = (39 - __builtin_clz(text)) / 8;
+        return text;
+    }
+    // Five digits: the first is the magnitude over 10000, from a
+    // multiplication by 2 to the 29 over 10000, exact up to 32768; the other
+    // four are those of the rest after its leading zeros.
+    const std::uint32_t first = (magnitude * 53688u) >> 29;
+    const std::uint32_t rest = magnitude - first * 10000;
+    const int zeroCount = rest < 10 ? 3 : rest < 100 ? 2 : rest < 1000 ? 1 : 0;
+    const std::uint64_t zeros = 0x303030u >> (8 * (3 - zeroCount));
+    count = 5;
+    return (first + '0') | zeros << 8 |
+           static_cast<std::uint64_t>(digitTable.text[rest]) << (8 + 8 * zeroCount);
 }
 
 } // namespace TextFileDetail
 
+// One to four plain digits from the token cursor, the common case.
+// FindTokens renews the cursor once per 64 characters, so that where a token
+// starts does not wait for the token before it to be converted.
 inline std::int16_t ReadInt(TextFile& file)
 {
-    // Separators, then one to seven plain digits and a separator, all inside the block.
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading)
+    if (TextFileDetail::pendingError == 0 && ((file.position == file.tokenCursor && file.tokenEnds != 0) ||
+                                              TextFileDetail::FindTokens(file))) [[likely]]
     {
-        const unsigned char* next = file.buffer + file.position;
-        const unsigned char* const end = file.buffer + file.filled;
-        while (next < end && *next <= TextFileDetail::Separator && *next != TextFileDetail::EndOfFileMark)
+        const std::uint64_t starts = file.tokenStarts;
+        const std::uint64_t ends = file.tokenEnds;
+        const int start = file.tokenBase + TextFileDetail::LowestBit(starts);
+        const int end = file.tokenBase + TextFileDetail::LowestBit(ends);
+        // The token is one to four digits when no mark of a long token or of
+        // a token character that is no digit lies up to its end: the earlier
+        // tokens had none.
+        if ((file.tokenOthers & (ends ^ (ends - 1))) == 0) [[likely]]
         {
-            ++next;
+            file.tokenStarts = starts & (starts - 1);
+            file.tokenEnds = ends & (ends - 1);
+            file.position = end;
+            file.tokenCursor = end;
+            std::uint32_t word = 0;
+            std::memcpy(&word, file.buffer + start, sizeof word);
+            return static_cast<std::int16_t>(TextFileDetail::ShortDigitsValue(word, end - start));
         }
-        if (end - next >= 8)
-        {
-            std::uint64_t word = 0;
-            std::memcpy(&word, next, sizeof word);
-            // The token's end is found first, since the next read starts there;
-            // that its characters are digits is checked beside it.
-            const int length = TextFileDetail::TokenLength(word);
-            if (length > 0 && length < 8 && TextFileDetail::LeadingDigits(word) == length)
-            {
-                file.position = static_cast<int>(next + length - file.buffer);
-                return static_cast<std::int16_t>(
-                    static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, length) & 0xFFFFu));
-            }
-        }
+        // The whole operation reads this token from position.
+        file.tokenEnds = 0;
     }
     return TextFileDetail::ReadIntInFull(file);
 }
 
+// The writes store their characters past the held ones first, where the
+// buffer has room, and pass a full block on after; only a failure or misuse
+// goes to the whole operation.
 inline void WriteInt(TextFile& file, std::int16_t value)
 {
-    // Six characters hold -32768; nearer the end of the block the whole
-    // operation passes the block on.
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing && file.held < WriteBlockSize - 6)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
     {
-        unsigned char* const target = file.buffer + file.held;
+        // The stores name the buffer itself and held is read once, so that
+        // the compiler need not read the file's fields again after them.
+        const int held = file.held;
         const bool negative = value < 0;
-        target[0] = '-';
         const auto magnitude = static_cast<std::uint32_t>(negative ? -value : value);
-        file.held += static_cast<int>(negative) + TextFileDetail::StoreDigits(magnitude, target + negative);
+        int count = 0;
+        const std::uint64_t word = TextFileDetail::DigitsWord(magnitude, count);
+        file.buffer[held] = '-';
+        *reinterpret_cast<TextFileDetail::UnalignedWord*>(file.buffer + held + negative) = word;
+        file.held = held + static_cast<int>(negative) + count;
+        if (file.held >= WriteBlockSize) [[unlikely]]
+        {
+            TextFileDetail::PassOnFullBlock(file);
+        }
         return;
     }
     TextFileDetail::WriteIntInFull(file, value);
@@ -138,9 +168,14 @@ inline void WriteInt(TextFile& file, std::int16_t value)
 
 inline void WriteChar(TextFile& file, char character)
 {
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing && file.held < WriteBlockSize - 1)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
     {
-        file.buffer[file.held++] = static_cast<unsigned char>(character);
+        file.buffer[file.held] = static_cast<unsigned char>(character);
+        file.held += 1;
+        if (file.held >= WriteBlockSize) [[unlikely]]
+        {
+            TextFileDetail::PassOnFullBlock(file);
+        }
         return;
     }
     TextFileDetail::WriteCharInFull(file, character);
@@ -148,11 +183,15 @@ inline void WriteChar(TextFile& file, char character)
 
 inline void EndLine(TextFile& file)
 {
-    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing && file.held < WriteBlockSize - 2)
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
     {
         file.buffer[file.held] = 13;
         file.buffer[file.held + 1] = 10;
         file.held += 2;
+        if (file.held >= WriteBlockSize) [[unlikely]]
+        {
+            TextFileDetail::PassOnFullBlock(file);
+        }
         return;
     }
     TextFileDetail::EndLineInFull(file);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,6 +13,30 @@
 
 namespace TextFileDetail
 {
+
+// The number of characters 0 to 9 at the start of the eight characters in
+// word, the first in its lowest byte.
+inline int LeadingDigits(std::uint64_t word)
+{
+    constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0u;
+    constexpr std::uint64_t Zeros = 0x3030303030303030u;
+    // A byte is a digit when it and the byte plus 6 both lie in 30 to 3F hexadecimal;
+    // a carry out of a byte can spoil only the bytes after it.
+    const std::uint64_t other = ((word & High) ^ Zeros) | (((word + 0x0606060606060606u) & High) ^ Zeros);
+    return other == 0 ? 8 : std::countr_zero(other) / 8;
+}
+
+// The value of the first count (1 to 8) characters of word, all digits.
+inline std::uint32_t DigitsValue(std::uint64_t word, int count)
+{
+    // Moved to the top, with zero bytes as leading zeros below them.
+    std::uint64_t value = (word - 0x3030303030303030u) << (8 * (8 - count));
+    value = value * 10 + (value >> 8);
+    value = (((value & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+             (((value >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+            32;
+    return static_cast<std::uint32_t>(value);
+}
 
 // The index of the first CR or code 26 among the count characters of text,
 // or count when there is none; it reads up to ViewSlack characters beyond.

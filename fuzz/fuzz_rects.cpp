@@ -23,8 +23,7 @@ void ResetGlobals()
     file = TextFile{};
     table = PointTable{};
     pointIndex = PointIndex{};
-    std::fill(std::begin(xs), std::end(xs), 0);
-    std::fill(std::begin(ys), std::end(ys), 0);
+    lanes = PointLanes{};
 }
 
 bool NotAfter(const ModelPoint& first, const ModelPoint& second)

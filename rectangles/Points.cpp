@@ -34,15 +34,35 @@ bool Below(const PointRec& point, std::int16_t x, std::int16_t y)
 
 } // namespace
 
+namespace
+{
+
+// (x, y) as one number that orders as Below does: x first, then y, each
+// moved from -32768 to 32767 up to 0 to 65535.
+std::uint32_t SortKey(const PointRec& point)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(point.x) ^ 0x8000u) << 16 |
+           (static_cast<std::uint16_t>(point.y) ^ 0x8000u);
+}
+
+} // namespace
+
 void SortPoints(PointTable& table)
 {
+    // The keys travel with their records, so that each comparison of the
+    // sort is one comparison of numbers.
+    std::uint32_t keys[MaxPoints + 1];
+    for (std::int16_t p = 1; p <= table.count; ++p)
+    {
+        keys[p] = SortKey(table.points[p]);
+    }
     for (std::int16_t i = 1; i <= table.count; ++i)
     {
         std::int16_t m = i;
         for (std::int16_t j = static_cast<std::int16_t>(i + 1); j <= table.count; ++j)
         {
             // Strict, so the first of several smallest points stays chosen.
-            if (Below(table.points[j], table.points[m].x, table.points[m].y))
+            if (keys[j] < keys[m])
             {
                 m = j;
             }
@@ -52,6 +72,9 @@ void SortPoints(PointTable& table)
             const PointRec temporary = table.points[i];
             table.points[i] = table.points[m];
             table.points[m] = temporary;
+            const std::uint32_t key = keys[i];
+            keys[i] = keys[m];
+            keys[m] = key;
         }
     }
 }
@@ -84,34 +107,16 @@ std::int16_t FindPoint(const PointTable& table, std::int16_t x, std::int16_t y, 
     return 0;
 }
 
-namespace
-{
-
-std::uint32_t Key(std::int16_t x, std::int16_t y)
-{
-    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) << 16 | static_cast<std::uint16_t>(y);
-}
-
-// The top bits of the product with 2^32 divided by the golden ratio, which
-// spreads nearby coordinates over the slots.
-int Slot(std::uint32_t key)
-{
-    return static_cast<int>((key * 2654435769u) >> 22);
-}
-
-} // namespace
-
 void IndexPoints(const PointTable& table, PointIndex& index)
 {
-    static_assert(IndexSlots == 1024, "Slot gives 10 bits");
     for (int slot = 0; slot < IndexSlots; ++slot)
     {
         index.first[slot] = 0;
     }
     for (std::int16_t p = 1; p <= table.count; ++p)
     {
-        const std::uint32_t key = Key(table.points[p].x, table.points[p].y);
-        int slot = Slot(key);
+        const std::uint32_t key = PointsDetail::Key(table.points[p].x, table.points[p].y);
+        int slot = PointsDetail::Slot(key);
         while (index.first[slot] != 0 && index.keys[slot] != key)
         {
             slot = (slot + 1) % IndexSlots;
@@ -126,20 +131,11 @@ void IndexPoints(const PointTable& table, PointIndex& index)
     }
 }
 
-std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::int16_t y, std::int16_t start)
+void FillLanes(const PointTable& table, PointLanes& lanes)
 {
-    const std::uint32_t key = Key(x, y);
-    int slot = Slot(key);
-    // At most MaxPoints slots are taken, so an empty one ends every search.
-    while (index.first[slot] != 0)
+    for (std::int16_t p = 1; p <= table.count; ++p)
     {
-        if (index.keys[slot] == key)
-        {
-            // The first of the run at or after start, if the run reaches that far.
-            const std::int16_t lowest = index.first[slot] > start ? index.first[slot] : start;
-            return lowest <= index.last[slot] ? lowest : 0;
-        }
-        slot = (slot + 1) % IndexSlots;
+        lanes.xs[p] = static_cast<std::uint16_t>(table.points[p].x);
+        lanes.ys[p] = static_cast<std::uint16_t>(table.points[p].y);
     }
-    return 0;
 }

@@ -58,5 +58,30 @@ struct PointIndex
 void IndexPoints(const PointTable& table, PointIndex& index);
 
 // Gives what FindPoint gives on the indexed table: the lowest position from
-// start to count whose point is at (x, y), or 0.
-std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::int16_t y, std::int16_t start);
+// start to count whose point is at (x, y), or 0. Inline: rects looks up a
+// point for every right angle.
+inline std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::int16_t y, std::int16_t start);
+
+// Third corners tested at once by PerpendicularCandidates.
+constexpr int LaneGroup = 16;
+
+// The sorted table's coordinates again, one array for each, so that a group
+// of third corners is tested at once. Positions 1 to count are filled; the
+// room behind them holds whatever a group that runs past count reads.
+struct PointLanes
+{
+    std::uint16_t xs[MaxPoints + 1 + LaneGroup];
+    std::uint16_t ys[MaxPoints + 1 + LaneGroup];
+};
+
+// Fills the lanes from positions 1 to count. The table must be sorted.
+void FillLanes(const PointTable& table, PointLanes& lanes);
+
+// Bit t stands for position first + t, among the positions first to count:
+// it is set when x dx + y dy equals level modulo 65536 for the point there.
+// Every point for which the sum is exactly level gets its bit, so a caller
+// that tests the points of the bits exactly misses none; first is 1 or more.
+inline std::uint32_t PerpendicularCandidates(const PointLanes& lanes, int first, int count, std::uint16_t dx,
+                                             std::uint16_t dy, std::uint16_t level);
+
+#include "rectangles/PointsInline.h"

@@ -219,10 +219,12 @@ TEST_F(TextFileTest, ReadIntConvertsTokensByTheNumberGrammar)
          "2",
          false, 0},
     };
-    // A token with the file's end close behind it, and one with more text
-    // after it, are read by different paths; so is the first read of a file,
-    // which has nothing in its buffer yet.
-    for (const std::string after : {"\r\n", "\r\n 7 and more text after"})
+    // A token with the file's end close behind it, one with more text after
+    // it, and one with a whole token cursor's span after it are read by
+    // different paths; so is the first read of a file, which has nothing in
+    // its buffer yet.
+    for (const std::string& after :
+         {std::string("\r\n"), std::string("\r\n 7 and more text after"), "\r\n 7" + std::string(70, ' ')})
     {
         for (int chunk : Chunks)
         {
@@ -258,6 +260,137 @@ TEST_F(TextFileTest, ReadIntPassesOverSeparatorsAndLineEnds)
         EXPECT_EQ(ReadInt(file), 0);
         EXPECT_EQ(ReadInt(file), 0);
         EXPECT_EQ(PendingError(), 0);
+    }
+}
+
+// What each read of the input gives, and the pending error after it: the
+// next numbers, with a SkipLine or a ReadRest in between at the places that
+// the sequence picks, until the text or the first failure ends it.
+std::vector<int> ReadAll(const std::string& input, int chunk, std::int16_t (*read)(TextFile&))
+{
+    disk.input = input;
+    disk.chunk = chunk;
+    TextFile source{};
+    ClearPendingError();
+    OpenRead(source, "input.txt");
+    std::vector<int> results;
+    for (int step = 0; step < 400 && PendingError() == 0; ++step)
+    {
+        if (step % 11 == 5)
+        {
+            SkipLine(source);
+        }
+        else if (step % 13 == 7)
+        {
+            CountedString text{};
+            ReadRest(source, text);
+            results.push_back(-100000 - text.length);
+        }
+        results.push_back(read(source));
+        results.push_back(PendingError());
+    }
+    CloseFile(source);
+    ClearPendingError();
+    return results;
+}
+
+TEST_F(TextFileTest, ReadIntGivesWhatTheWholeOperationGivesAcrossEveryBoundary)
+{
+    // Tokens of one to four digits take the token cursor; every other token,
+    // a code 26 ahead and the last 64 characters of a block take the whole
+    // operation. The pieces are mixed so that tokens start and end at every
+    // place of the cursor's 64 characters and of a block.
+    const std::string pieces[] = {
+        "0",
+        "7",
+        "42",
+        "999",
+        "1234",
+        "0007",
+        "9999",
+        "12345",
+        "32767",
+        "32768",
+        "65535",
+        "65536",
+        "99999",
+        "-5",
+        "+3",
+        "$ff",
+        "12a",
+        "1\xff",
+        " ",
+        "  ",
+        "\t",
+        "\r\n",
+        "\r",
+        "\n",
+        "\x01",
+        "\x1a",
+        std::string(20, ' '),
+        std::string(63, ' '),
+        std::string(32, '0') + "1234",
+        std::string(40, '9'),
+        std::string(5, '\r') + "\n",
+    };
+    constexpr int PieceCount = sizeof pieces / sizeof pieces[0];
+    std::uint32_t state = 1;
+    const auto draw = [&state](int limit)
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(limit));
+    };
+    for (int input = 0; input < 300; ++input)
+    {
+        std::string text;
+        const int length = 40 + draw(600);
+        while (static_cast<int>(text.size()) < length)
+        {
+            // Mostly short numbers between blanks, as the programs' inputs are.
+            const int pick = draw(3) == 0 ? draw(PieceCount) : draw(7);
+            text += pieces[pick];
+            text += draw(4) == 0 ? "\r\n" : " ";
+        }
+        for (int chunk : {1, 3, 64, 100, ReadBlockSize})
+        {
+            SCOPED_TRACE("input " + std::to_string(input) + " in reads of " + std::to_string(chunk));
+            EXPECT_EQ(ReadAll(text, chunk, ReadInt), ReadAll(text, chunk, TextFileDetail::ReadIntInFull));
+        }
+    }
+}
+
+TEST_F(TextFileTest, ReadIntTakesShortNumbersFromTheTokenCursor)
+{
+    // The cursor is in use, so the comparison with the whole operation above
+    // compares two paths. The first read finds the buffer empty and fills it.
+    OpenInput("12 3456\r\n7" + std::string(100, ' '));
+    EXPECT_EQ(ReadInt(file), 12);
+    EXPECT_EQ(ReadInt(file), 3456);
+    EXPECT_EQ(file.tokenCursor, file.position);
+    EXPECT_NE(file.tokenEnds, 0u);
+    EXPECT_EQ(ReadInt(file), 7);
+    EXPECT_EQ(file.position, 10);
+}
+
+TEST_F(TextFileTest, TokensLeftInTheCursorAreNotReadOnceTheFileIsClosed)
+{
+    for (bool reopenForWriting : {false, true})
+    {
+        SCOPED_TRACE(reopenForWriting ? "after OpenWrite" : "after CloseFile");
+        SetUp();
+        OpenInput("1 2 3 4 5" + std::string(100, ' '));
+        EXPECT_EQ(ReadInt(file), 1);
+        EXPECT_EQ(ReadInt(file), 2);
+        if (reopenForWriting)
+        {
+            OpenWrite(file, "output.txt");
+        }
+        else
+        {
+            CloseFile(file);
+        }
+        EXPECT_EQ(ReadInt(file), 0);
+        EXPECT_EQ(PendingError(), 104);
     }
 }
 
@@ -806,23 +939,43 @@ TEST_F(TextFileTest, AFullDiskKeepsWhatItTookAndDropsTheRest)
         {200, 2, std::string(200, 'x')},
         {0, 1, ""},
     };
-    for (const Case& c : cases)
+    // Single characters, and numbers of five digits that run across the
+    // blocks, whose rest a failed block must drop as well.
+    for (bool numbers : {false, true})
     {
-        SCOPED_TRACE(c.capacity);
-        SetUp();
-        disk.capacity = c.capacity;
-        OpenWrite(file, "output.txt");
-        for (int i = 0; i < 300; ++i)
+        for (const Case& c : cases)
         {
-            WriteChar(file, 'x');
+            SCOPED_TRACE(std::to_string(c.capacity) + (numbers ? " in numbers" : " in characters"));
+            SetUp();
+            disk.capacity = c.capacity;
+            OpenWrite(file, "output.txt");
+            for (int i = 0; i < (numbers ? 60 : 300); ++i)
+            {
+                if (numbers)
+                {
+                    WriteInt(file, 12345);
+                }
+                else
+                {
+                    WriteChar(file, 'x');
+                }
+            }
+            CloseFile(file);
+            std::string expected = c.output;
+            if (numbers)
+            {
+                for (size_t place = 0; place < expected.size(); ++place)
+                {
+                    expected[place] = static_cast<char>('1' + place % 5);
+                }
+            }
+            EXPECT_EQ(disk.output, expected);
+            EXPECT_EQ(PendingError(), c.failAtWrite == 0 ? 0 : 101);
+            // Nothing is handed to the file system after the failing block.
+            EXPECT_EQ(disk.writeSizes.size(), c.failAtWrite == 0 ? 3u : static_cast<size_t>(c.failAtWrite));
+            EXPECT_EQ(file.mode, TextMode::Closed);
+            EXPECT_EQ(disk.closeCount, 1);
         }
-        CloseFile(file);
-        EXPECT_EQ(disk.output, c.output);
-        EXPECT_EQ(PendingError(), c.failAtWrite == 0 ? 0 : 101);
-        // Nothing is handed to the file system after the failing block.
-        EXPECT_EQ(disk.writeSizes.size(), c.failAtWrite == 0 ? 3u : static_cast<size_t>(c.failAtWrite));
-        EXPECT_EQ(file.mode, TextMode::Closed);
-        EXPECT_EQ(disk.closeCount, 1);
     }
 }
 

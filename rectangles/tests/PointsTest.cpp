@@ -1,8 +1,11 @@
 #include "rectangles/Points.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -79,6 +82,46 @@ TEST(SortPoints, FollowsTheSelectionSortAmongEqualPoints)
         {
             EXPECT_EQ(table->points[p].label, -1) << "position " << p;
         }
+    }
+}
+
+TEST(SortPoints, GivesWhatThePlainSelectionSortGives)
+{
+    // The steps compared record by record, on tables with many equal points
+    // and with the extremes of 16 bits, against the sort's comparison of keys.
+    const int values[] = {-32768, -32767, -256, -1, 0, 1, 255, 256, 32767};
+    std::mt19937 random(5);
+    for (int round = 0; round < 200; ++round)
+    {
+        const int size = static_cast<int>(random() % (MaxPoints + 1));
+        std::vector<Point> points;
+        for (int p = 0; p < size; ++p)
+        {
+            const auto pick = [&]
+            { return round % 2 == 0 ? values[random() % 9] : static_cast<int>(random() % 65536) - 32768; };
+            points.push_back({pick(), pick()});
+        }
+        auto sorted = Table(points);
+        SortPoints(*sorted);
+        auto plain = Table(points);
+        for (int i = 1; i <= plain->count; ++i)
+        {
+            int m = i;
+            for (int j = i + 1; j <= plain->count; ++j)
+            {
+                const PointRec& a = plain->points[j];
+                const PointRec& b = plain->points[m];
+                if (a.x < b.x || (a.x == b.x && a.y < b.y))
+                {
+                    m = j;
+                }
+            }
+            if (m > i)
+            {
+                std::swap(plain->points[i], plain->points[m]);
+            }
+        }
+        ASSERT_EQ(Labels(*sorted), Labels(*plain)) << "round " << round;
     }
 }
 
@@ -235,6 +278,59 @@ TEST(FindIndexed, AgreesWithFindPoint)
                 const auto from = static_cast<std::int16_t>(start);
                 ASSERT_EQ(FindIndexed(*index, x, y, from), FindPoint(*table, x, y, from))
                     << "round " << round << " (" << x << ", " << y << ") from " << start;
+            }
+        }
+    }
+}
+
+TEST(PerpendicularCandidates, AgreesWithAPlainTestOfEachThirdCorner)
+{
+    // The differences and levels of the table's own pairs, so that many
+    // corners pass, and any others; groups start at every position and run
+    // past count. The lanes behind count hold points at (9, 9) whose bits
+    // must stay clear.
+    const int values[] = {-32768, -256, -1, 0, 1, 2, 256, 32767};
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round)
+    {
+        const bool fewValues = round % 2 == 0;
+        const int size = round < 4 ? round + 1 : static_cast<int>(random() % MaxPoints) + 1;
+        std::vector<Point> points;
+        for (int p = 0; p < size; ++p)
+        {
+            const auto any = [&] { return static_cast<int>(random() % 65536) - 32768; };
+            points.push_back(fewValues ? Point{values[random() % 8], values[random() % 8]}
+                                       : Point{any(), any()});
+        }
+        auto table = Table(points);
+        SortPoints(*table);
+        auto lanes = std::make_unique<PointLanes>();
+        std::fill(std::begin(lanes->xs), std::end(lanes->xs), 9);
+        std::fill(std::begin(lanes->ys), std::end(lanes->ys), 9);
+        FillLanes(*table, *lanes);
+        for (int pair = 0; pair < 30; ++pair)
+        {
+            const PointRec& a = table->points[random() % size + 1];
+            const PointRec& b = table->points[random() % size + 1];
+            const std::int64_t dx = pair % 3 == 2 ? static_cast<int>(random() % 65536) : b.x - a.x;
+            const std::int64_t dy = pair % 3 == 2 ? static_cast<int>(random() % 65536) : b.y - a.y;
+            const std::int64_t level = a.x * dx + a.y * dy;
+            for (int first = 1; first <= size; ++first)
+            {
+                std::uint32_t expected = 0;
+                for (int t = 0; t < LaneGroup && first + t <= size; ++t)
+                {
+                    const PointRec& c = table->points[first + t];
+                    if (static_cast<std::uint16_t>(c.x * dx + c.y * dy) == static_cast<std::uint16_t>(level))
+                    {
+                        expected |= 1u << t;
+                    }
+                }
+                ASSERT_EQ(PerpendicularCandidates(*lanes, first, size, static_cast<std::uint16_t>(dx),
+                                                  static_cast<std::uint16_t>(dy),
+                                                  static_cast<std::uint16_t>(level)),
+                          expected)
+                    << "round " << round << " pair " << pair << " from " << first;
             }
         }
     }
