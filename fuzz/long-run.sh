@@ -24,7 +24,7 @@ for name in "${targets[@]}"; do
     rm -f "$work"/worker-*.log
     pids=()
     for ((worker = 1; worker <= workers; ++worker)); do
-        (cd "$work" && exec "$build/bin/fuzz_$name" -seed="$RANDOM$worker" -max_len=4096 -timeout=10 \
+        (cd "$work" && exec "$build/tests/fuzz_$name" -seed="$RANDOM$worker" -max_len=4096 -timeout=10 \
             -runs=$(((runs + workers - 1) / workers)) -print_final_stats=1 \
             corpus "$here/corpus/$name" >"worker-$worker.log" 2>&1) &
         pids+=($!)
