@@ -73,7 +73,9 @@ struct TextFile
     std::uint64_t tokenOthers;
     // Writing: buffer[0] up to buffer[held - 1] are not yet passed on.
     int held;
-    unsigned char buffer[ReadBlockSize + ViewSlack];
+    // On a cache line boundary, so that each 64-character span the number
+    // reads classify lies on as few lines as its place allows.
+    alignas(64) unsigned char buffer[ReadBlockSize + ViewSlack];
 };
 
 // The rest of a line as ReadRest gives it, left where it stands in the read
