@@ -14,25 +14,10 @@ program=$1
 fault=$2
 inputs=$3
 launcher=("${@:4}")
-name=$(basename "$program" .exe)
-# members creates output.txt first; the others only after reading the input.
-createsOutputFirst=0
-[ "$name" = members ] && createsOutputFirst=1
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-run="$work/run"
-mkdir "$run"
-oldOutput=$'old output\r\n'
-printf '%s' "$oldOutput" >"$run/output.txt"
+label=$fault
+# shellcheck source=case-common.sh
+source "$(dirname "$0")/case-common.sh"
 cp "$inputs/$name.txt" "$run/input.txt"
-
-failed=0
-fail() {
-    echo "$fault: $*"
-    failed=1
-}
 
 # Runs the program in the run folder, with the command's prefix if any, and
 # with no file handles open beyond the standard three.
@@ -50,24 +35,11 @@ launch() {
 expectExit() {
     local expected=$1 code=$2
     [ "$code" = "$expected" ] || fail "exit code $code, expected $expected"
-    local stdout="" pattern='^$'
-    IFS= read -r -d '' stdout <"$work/stdout"
-    if [ "$expected" != 255 ]; then
-        printf -v number '%03d' "$expected"
-        pattern="^Runtime error $number at [0-9A-F]{4}:[0-9A-F]{4}\\."$'\r\n''$'
-    fi
-    [[ $stdout =~ $pattern ]] || fail "standard output $(od -c "$work/stdout" | head -3) does not match $pattern"
-}
-
-# output.txt after a failure while the input was read: left untouched, or
-# created empty when the program creates it first.
-expectOutputAfterInputFailure() {
-    local output=""
-    IFS= read -r -d '' output <"$run/output.txt"
-    if [ $createsOutputFirst = 1 ]; then
-        [ -f "$run/output.txt" ] && [ ! -s "$run/output.txt" ] || fail "output.txt should be empty"
+    # A break writes nothing.
+    if [ "$expected" = 255 ]; then
+        expectStandardOutput ""
     else
-        [ "$output" = "$oldOutput" ] || fail "output.txt should be untouched"
+        expectStandardOutput "$expected"
     fi
 }
 
@@ -300,8 +272,4 @@ closed-*)
     fail "unknown fault"
     ;;
 esac
-if [ $failed = 1 ] && [ -s "$work/stderr" ]; then
-    echo "standard error:"
-    cat "$work/stderr"
-fi
-exit $failed
+finish

@@ -22,48 +22,13 @@ program=$2
 case=$3
 inputs=$4
 emulator=("${@:5}")
-name=$(basename "$program" .exe)
-createsOutputFirst=0
-[ "$name" = members ] && createsOutputFirst=1
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-run="$work/run"
-mkdir "$run"
-oldOutput=$'old output\r\n'
-printf '%s' "$oldOutput" >"$run/output.txt"
+label=$case
+# shellcheck source=case-common.sh
+source "$(dirname "$0")/case-common.sh"
 : >"$work/stderr"
-
-failed=0
-fail() {
-    echo "$case: $*"
-    failed=1
-}
 
 # The launch helper takes the program by its Windows name.
 windowsProgram="Z:${program//\//\\}"
-
-expectStandardOutput() {
-    local expected=$1 stdout="" pattern='^$'
-    IFS= read -r -d '' stdout <"$work/stdout"
-    if [ "$expected" != "" ]; then
-        printf -v number '%03d' "$expected"
-        pattern="^Runtime error $number at [0-9A-F]{4}:[0-9A-F]{4}\\."$'\r\n''$'
-    fi
-    [[ $stdout =~ $pattern ]] || fail "standard output $(od -c "$work/stdout" | head -3) does not match $pattern"
-}
-
-# output.txt after a failure while the input was read: left untouched, or
-# created empty when the program creates it first.
-expectOutputAfterInputFailure() {
-    local output=""
-    IFS= read -r -d '' output <"$run/output.txt"
-    if [ $createsOutputFirst = 1 ]; then
-        [ -f "$run/output.txt" ] && [ ! -s "$run/output.txt" ] || fail "output.txt should be empty"
-    else
-        [ "$output" = "$oldOutput" ] || fail "output.txt should be untouched"
-    fi
-}
 
 # Finds the Windows process of the program, started in the run folder, once it
 # has input.txt open, that is once it reads it.
@@ -181,8 +146,4 @@ ignored-break | new-group-break)
     fail "unknown case"
     ;;
 esac
-if [ $failed = 1 ] && [ -s "$work/stderr" ]; then
-    echo "standard error:"
-    cat "$work/stderr"
-fi
-exit $failed
+finish
