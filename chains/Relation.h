@@ -9,7 +9,7 @@
 // A number text of the relation line and the value that ParseInt gives for
 // it, converted the first time the value is asked for: the numbers of most
 // lines change no table, so most are never converted. The text stays
-// valid up to the next ReadRest of the line.
+// valid as long as relationLine's does.
 struct RelationNumber
 {
     TextView text;

@@ -11,8 +11,9 @@
 #include <emmintrin.h>
 #endif
 // Line ends are looked for 32 characters at a time where the processor
-// compares that many at once; it is asked at start-up.
-#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+// compares that many at once; it is asked at start-up. Not for Windows: the
+// compiler does not align its stack for a 32-byte register that it spills.
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
 #define TEXTFILE_WIDE_LINE_SCAN 1
 #include <immintrin.h>
 #endif

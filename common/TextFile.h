@@ -105,7 +105,8 @@ std::int16_t ReadInt(TextFile& file);
 void ReadRest(TextFile& file, CountedString& text);
 
 // ReadRest without the copy: text stays valid through the SkipLine that
-// follows, up to the next other read of the file. Fails as ReadRest does.
+// follows, up to the next other operation on the file, which may reuse its
+// block. Fails as ReadRest does.
 void ReadRest(TextFile& file, LineView& line);
 
 // Skips past the next CR and an LF right after it. Fails with 104 when not
