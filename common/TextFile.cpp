@@ -76,10 +76,12 @@ bool CanWrite(const TextFile& file)
     return true;
 }
 
-// A new block: nothing is known yet about where its lines end.
-void ForgetLineEnd(TextFile& file)
+// A new block, or none: nothing is known yet of where its lines end or its
+// tokens lie.
+void ForgetBlock(TextFile& file)
 {
     file.lineEnd = -1;
+    file.tokenEnds = 0;
 }
 
 // A failed read ends the readable text; its error stays pending.
@@ -99,8 +101,7 @@ void ForgetLineEnd(TextFile& file)
     }
     file.position = 0;
     file.filled = taken;
-    ForgetLineEnd(file);
-    file.tokenEnds = 0;
+    ForgetBlock(file);
     return true;
 }
 
@@ -116,11 +117,11 @@ inline int Peek(TextFile& file)
     return character == EndOfFileMark ? EndOfText : character;
 }
 
+} // namespace
+
 // The index of the first CR or code 26 among the count characters of text,
 // or count when there is none. It reads up to 63 characters beyond them, in
 // steps of 64 where the processor compares 16 at once.
-} // namespace
-
 int TextFileDetail::LineEndInSixteens(const unsigned char* text, int count)
 {
 #if defined(__SSE2__)
@@ -503,14 +504,7 @@ std::int16_t ValueFromDigit(const unsigned char* text, int count)
         int stop = 0;
         return ConvertNumber(text, count, value, stop) ? value : 0;
     }
-    std::uint64_t word = 0;
-    std::memcpy(&word, text, sizeof word);
-    if (TextFileDetail::LeadingDigits(word) < count)
-    {
-        return 0;
-    }
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, count) & 0xFFFFu));
+    return TextFileDetail::ShortNumberValue(text, count);
 }
 
 // ReadInt for every token: one that crosses a block, one of more than 32
@@ -635,8 +629,7 @@ void OpenRead(TextFile& file, const char* name)
     file.position = 0;
     file.filled = 0;
     file.atPhysicalEnd = false;
-    ForgetLineEnd(file);
-    file.tokenEnds = 0;
+    ForgetBlock(file);
 }
 
 void OpenWrite(TextFile& file, const char* name)
@@ -893,7 +886,7 @@ void CloseFile(TextFile& file)
         SetError(number);
     }
     file.mode = TextMode::Closed;
-    file.tokenEnds = 0;
+    ForgetBlock(file);
 }
 
 std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)

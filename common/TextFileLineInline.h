@@ -38,6 +38,19 @@ inline std::uint32_t DigitsValue(std::uint64_t word, int count)
     return static_cast<std::uint32_t>(value);
 }
 
+// The 16-bit value of count (1 to 8) characters that are all digits, or 0
+// when they are not; it reads eight characters.
+inline std::int16_t ShortNumberValue(const unsigned char* text, int count)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    if (LeadingDigits(word) < count)
+    {
+        return 0;
+    }
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(DigitsValue(word, count) & 0xFFFFu));
+}
+
 // The index of the first CR or code 26 among the count characters of text,
 // or count when there is none; it reads up to ViewSlack characters beyond.
 // The body is chosen at start-up by what the processor compares at once.
@@ -115,14 +128,7 @@ inline std::int16_t ParseIntValue(TextView text)
         if (text.length <= 8)
         {
             static_assert(ViewSlack >= 8);
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.first, sizeof word);
-            if (TextFileDetail::LeadingDigits(word) < text.length)
-            {
-                return 0;
-            }
-            return static_cast<std::int16_t>(
-                static_cast<std::uint16_t>(TextFileDetail::DigitsValue(word, text.length) & 0xFFFFu));
+            return TextFileDetail::ShortNumberValue(text.first, text.length);
         }
         if (text.length > 10)
         {

@@ -72,6 +72,18 @@ void NoExit(int)
     std::abort();
 }
 
+// The model's conversion of chars after its leading blanks, of which there
+// are start.
+bool ModelConvertAfterBlanks(const std::string& chars, std::size_t& start, int& expected, std::size_t& stop)
+{
+    start = chars.find_first_not_of(' ');
+    if (start == std::string::npos)
+    {
+        start = chars.size();
+    }
+    return ModelConvert(chars.substr(start), expected, stop);
+}
+
 // ParseInt against the model on the same text.
 void CheckParseInt(const CountedString& text)
 {
@@ -80,13 +92,9 @@ void CheckParseInt(const CountedString& text)
     const std::string chars(reinterpret_cast<const char*>(text.chars + 1),
                             static_cast<std::size_t>(text.length));
     std::size_t start = 0;
-    while (start < chars.size() && chars[start] == ' ')
-    {
-        ++start;
-    }
     int expected = 0;
     std::size_t stop = 0;
-    const bool ok = ModelConvert(chars.substr(start), expected, stop);
+    const bool ok = ModelConvertAfterBlanks(chars, start, expected, stop);
     const int expectedPos = ok ? 0 : static_cast<int>(start + stop + 1);
     if (value != (ok ? expected : 0) || errorPos != expectedPos)
     {
@@ -103,13 +111,9 @@ void CheckInPlace(const TextView& text)
 {
     const std::string chars(reinterpret_cast<const char*>(text.first), static_cast<std::size_t>(text.length));
     std::size_t start = 0;
-    while (start < chars.size() && chars[start] == ' ')
-    {
-        ++start;
-    }
     int expected = 0;
     std::size_t stop = 0;
-    const bool ok = ModelConvert(chars.substr(start), expected, stop);
+    const bool ok = ModelConvertAfterBlanks(chars, start, expected, stop);
     if (ParseIntValue(text) != (ok ? expected : 0))
     {
         Mismatch("ParseIntValue");

@@ -32,11 +32,6 @@ bool Below(const PointRec& point, std::int16_t x, std::int16_t y)
     return point.x < x || (point.x == x && point.y < y);
 }
 
-} // namespace
-
-namespace
-{
-
 // (x, y) as one number that orders as Below does: x first, then y, each
 // moved from -32768 to 32767 up to 0 to 65535.
 std::uint32_t SortKey(const PointRec& point)

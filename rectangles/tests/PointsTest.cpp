@@ -37,6 +37,19 @@ std::unique_ptr<PointTable> Table(const std::vector<Point>& points)
     return table;
 }
 
+// size points, each coordinate one of the eight values when few, any 16-bit
+// value otherwise.
+std::vector<Point> RandomPoints(std::mt19937& random, int size, const int (&values)[8], bool few)
+{
+    std::vector<Point> points;
+    for (int p = 0; p < size; ++p)
+    {
+        const auto any = [&] { return static_cast<int>(random() % 65536) - 32768; };
+        points.push_back(few ? Point{values[random() % 8], values[random() % 8]} : Point{any(), any()});
+    }
+    return points;
+}
+
 std::vector<int> Labels(const PointTable& table)
 {
     std::vector<int> labels;
@@ -251,13 +264,7 @@ TEST(FindIndexed, AgreesWithFindPoint)
         const bool fewValues = round % 2 == 0;
         const int size =
             round < 4 ? round : (round < 30 ? MaxPoints : static_cast<int>(random() % MaxPoints));
-        std::vector<Point> points;
-        for (int p = 0; p < size; ++p)
-        {
-            const auto any = [&] { return static_cast<int>(random() % 65536) - 32768; };
-            points.push_back(fewValues ? Point{values[random() % 8], values[random() % 8]}
-                                       : Point{any(), any()});
-        }
+        const std::vector<Point> points = RandomPoints(random, size, values, fewValues);
         auto table = Table(points);
         SortPoints(*table);
         IndexPoints(*table, *index);
@@ -295,13 +302,7 @@ TEST(PerpendicularCandidates, AgreesWithAPlainTestOfEachThirdCorner)
     {
         const bool fewValues = round % 2 == 0;
         const int size = round < 4 ? round + 1 : static_cast<int>(random() % MaxPoints) + 1;
-        std::vector<Point> points;
-        for (int p = 0; p < size; ++p)
-        {
-            const auto any = [&] { return static_cast<int>(random() % 65536) - 32768; };
-            points.push_back(fewValues ? Point{values[random() % 8], values[random() % 8]}
-                                       : Point{any(), any()});
-        }
+        const std::vector<Point> points = RandomPoints(random, size, values, fewValues);
         auto table = Table(points);
         SortPoints(*table);
         auto lanes = std::make_unique<PointLanes>();
