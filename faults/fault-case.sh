@@ -6,7 +6,9 @@
 #
 # INPUTS/<program>.txt is an input the program reads without failure; the
 # programs that can write more than 1024 characters also have
-# INPUTS/<program>-large.txt. An old output.txt is in place before each run.
+# INPUTS/<program>-large.txt, and members INPUTS/members-exact-block.txt,
+# whose output fills its first block exactly with a WriteInt. An old
+# output.txt is in place before each run.
 # Exit code 77 means the fault cannot be provoked here. On failure the
 # program's standard error (and the launcher's) follows the findings.
 set -u
@@ -92,6 +94,30 @@ output-full-at-first-block)
     ln -s /dev/full "$run/output.txt"
     launch
     expectExit 101 $?
+    ;;
+output-full-at-exact-block)
+    # members only: the sum on its second output line is the block's 128th
+    # character. The block is full the moment that WriteInt ends, so a full
+    # disk fails the statement that it ends, and the error names that
+    # statement's check, the one after the WriteInt of kindSum, not the check
+    # of the member written next.
+    [ -f "$inputs/$name-exact-block.txt" ] || exit 77
+    mkdir "$work/full"
+    cp "$inputs/$name-exact-block.txt" "$work/full/input.txt"
+    (cd "$work/full" && "$program" >/dev/null) || fail "the input fails without a full disk"
+    [[ $(head -c 129 "$work/full/output.txt" | tail -c 2) =~ ^[0-9]\ $ ]] ||
+        fail "the 128th character of the output does not end a number with a blank after it"
+    check=$(awk '/WriteInt\(output, kindSum\);/ { found = 1 } found && /CheckIO\(\);/ { print NR; exit }' \
+        "$inputs/../../members/members.cpp")
+    [ -n "$check" ] || fail "no check after the WriteInt of kindSum in members.cpp"
+    cp "$inputs/$name-exact-block.txt" "$run/input.txt"
+    rm "$run/output.txt"
+    ln -s /dev/full "$run/output.txt"
+    launch
+    expectExit 101 $?
+    printf -v offset '%04X' "${check:-0}"
+    [[ $(cat "$work/stdout") == *":$offset."* ]] ||
+        fail "the error line $(tr -d '\r\n' <"$work/stdout") does not name line $check ($offset) of members.cpp"
     ;;
 output-limit-keeps-whole-blocks)
     # A file size limit of 1024 bytes fails the ninth block: exactly the
@@ -183,6 +209,23 @@ keyboard-break-ignored)
     cmp -s "$work/expected/output.txt" "$run/output.txt" ||
         fail "output.txt differs from the run without a break: $(od -c "$run/output.txt" | head -5)"
     ;;
+error-line-to-pipe-without-reader)
+    # Standard output is a pipe whose reader is gone before the error line
+    # comes: the line is lost, and the run still ends with the error's number,
+    # not by the signal of a broken pipe, whatever disposition it inherits.
+    rm "$run/input.txt"
+    mkfifo "$work/pipe"
+    # Opened for reading too, the pipe's write end opens without waiting; then
+    # no reader is left.
+    exec 3<>"$work/pipe"
+    exec 4>"$work/pipe"
+    exec 3<&-
+    (cd "$run" && exec env --default-signal=PIPE "$program" >&4 4>&- 2>"$work/stderr" </dev/null)
+    code=$?
+    exec 4>&-
+    [ "$code" = 2 ] || fail "exit code $code, expected 2"
+    expectOutputAfterInputFailure
+    ;;
 input-read-fault)
     # A read of the process's own memory at address 0 fails with EIO, which
     # the host lists as no other failure: a device failure of the read.
@@ -211,8 +254,18 @@ output-read-only-file-system)
 closed-*)
     # Standard input, output, error or all three closed by the caller
     # (closed-STREAMS-FAILURE): no file may take a closed stream's place, so
-    # every file ends as it does with the streams open.
+    # every file ends as it does with the streams open. With the suffix
+    # -without-null the run has no /dev/null to put in their place (a private
+    # mount namespace with an empty /dev); where this host does not allow one,
+    # the fault cannot be provoked.
     streams=${fault#closed-}
+    withoutNull=0
+    if [[ $streams == *-without-null ]]; then
+        withoutNull=1
+        streams=${streams%-without-null}
+        unshare --mount --propagation private sh -c 'mount -t tmpfs tmpfs /dev && ! [ -e /dev/null ]' \
+            >/dev/null 2>&1 || exit 77
+    fi
     failure=${streams#*-}
     streams=${streams%%-*}
     case $streams in
@@ -248,7 +301,12 @@ closed-*)
         ;;
     *) fail "unknown failure $failure" ;;
     esac
-    launch bash -c "exec \"\$@\" $closing" closed
+    if [ $withoutNull = 1 ]; then
+        launch unshare --mount --propagation private \
+            sh -c "mount -t tmpfs tmpfs /dev && exec \"\$@\" $closing" without-null
+    else
+        launch bash -c "exec \"\$@\" $closing" closed
+    fi
     code=$?
     if [ "$streams" = stdout ] || [ "$streams" = all ]; then
         [ "$code" = "$expected" ] || fail "exit code $code, expected $expected"
