@@ -39,6 +39,12 @@ void SortPoints(PointTable& table);
 // table must be sorted.
 std::int16_t FindPoint(const PointTable& table, std::int16_t x, std::int16_t y, std::int16_t start);
 
+// Writes the line of a rectangle that both programs write: four labels in the
+// order given, a blank between two, then CR LF. It checks nothing: the line is
+// one statement, and the caller's check after it is the place an error names.
+void WriteLabels(TextFile& file, std::int16_t first, std::int16_t second, std::int16_t third,
+                 std::int16_t fourth);
+
 // Slots of a PointIndex: a power of two, about ten times MaxPoints, so
 // that most searches end at their first slot.
 constexpr int IndexSlots = 1024;

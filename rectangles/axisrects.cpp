@@ -30,14 +30,8 @@ int main()
                 r = FindPoint(table, upperRight.x, lowerLeft.y, 1);
                 if (k > 0 && r > 0)
                 {
-                    WriteInt(file, lowerLeft.label);
-                    WriteChar(file, ' ');
-                    WriteInt(file, upperRight.label);
-                    WriteChar(file, ' ');
-                    WriteInt(file, table.points[k].label);
-                    WriteChar(file, ' ');
-                    WriteInt(file, table.points[r].label);
-                    EndLine(file);
+                    WriteLabels(file, lowerLeft.label, upperRight.label, table.points[k].label,
+                                table.points[r].label);
                     CheckIO();
                 }
             }

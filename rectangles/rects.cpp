@@ -60,14 +60,7 @@ int main()
                         }
                         if (r > 0)
                         {
-                            WriteInt(file, a.label);
-                            WriteChar(file, ' ');
-                            WriteInt(file, b.label);
-                            WriteChar(file, ' ');
-                            WriteInt(file, c.label);
-                            WriteChar(file, ' ');
-                            WriteInt(file, table.points[r].label);
-                            EndLine(file);
+                            WriteLabels(file, a.label, b.label, c.label, table.points[r].label);
                             CheckIO();
                         }
                     }
