@@ -1,0 +1,43 @@
+# GoogleTest for the unit tests. A native build takes the installed library; a
+# cross build compiles it from its source as Debian ships it (the package
+# googletest, which libgtest-dev pulls in) for the target.
+include(GoogleTest)
+if(NOT CMAKE_CROSSCOMPILING)
+    find_package(GTest REQUIRED)
+else()
+    set(GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, compiled for a cross build's target")
+    if(EXISTS ${GOOGLETEST_SOURCE}/CMakeLists.txt)
+        # Neither its mocking library nor its install rules: the packages hold
+        # the programs alone.
+        set(BUILD_GMOCK OFF CACHE BOOL "Build GoogleTest's mocking library" FORCE)
+        set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest with the programs" FORCE)
+        add_subdirectory(${GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    else()
+        message(WARNING "No GoogleTest source in ${GOOGLETEST_SOURCE} (Debian package googletest): "
+                        "this cross build leaves the unit tests out")
+    endif()
+endif()
+
+# The emulator of the unit tests: CTest lists the tests of each executable
+# through it, and runs each test through it. A listing comes before any test,
+# wine/start included, so the script readies the prefix itself.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(UNIT_TEST_EMULATOR env ${WINE_ENVIRONMENT} bash ${CMAKE_CURRENT_LIST_DIR}/wine-unit-test.sh
+                           "${EMULATOR_SHELL_COMMAND}")
+endif()
+
+# Registers each test of a GoogleTest executable as a CTest test. Arguments
+# after the target go to gtest_discover_tests. A cross build links the
+# executable statically, so that it needs no library of the compiler's at run
+# time, and lists its tests when CTest starts (at build time the emulator may
+# not be ready), with room for the first listing to set the prefix up.
+function(add_unit_tests target)
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        target_link_options(${target} PRIVATE -static)
+        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${UNIT_TEST_EMULATOR}")
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 PROPERTIES FIXTURES_REQUIRED
+                             wine ${ARGN})
+    else()
+        gtest_discover_tests(${target} ${ARGN})
+    endif()
+endfunction()
