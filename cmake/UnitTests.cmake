@@ -18,9 +18,10 @@ else()
     endif()
 endif()
 
-# The emulator of the unit tests: CTest lists the tests of each executable
-# through it, and runs each test through it. A listing comes before any test,
-# wine/start included, so the script readies the prefix itself.
+# The emulator of the unit tests, with the prefix and the emulator's command
+# of EndToEnd.cmake: CTest lists the tests of each executable through it, and
+# runs each test through it. A listing comes before any test, wine/start
+# included, so the script readies the prefix itself.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
     set(UNIT_TEST_EMULATOR env ${WINE_ENVIRONMENT} bash ${CMAKE_CURRENT_LIST_DIR}/wine-unit-test.sh
                            "${EMULATOR_SHELL_COMMAND}")
@@ -29,14 +30,15 @@ endif()
 # Registers each test of a GoogleTest executable as a CTest test. Arguments
 # after the target go to gtest_discover_tests. A cross build links the
 # executable statically, so that it needs no library of the compiler's at run
-# time, and lists its tests when CTest starts (at build time the emulator may
-# not be ready), with room for the first listing to set the prefix up.
+# time, and lists its tests when CTest starts, not after the build, since a
+# build needs no Wine (the packages are built without it); the first listing
+# has time to set the prefix up.
 function(add_unit_tests target)
     if(CMAKE_CROSSCOMPILING_EMULATOR)
         target_link_options(${target} PRIVATE -static)
         set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${UNIT_TEST_EMULATOR}")
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 PROPERTIES FIXTURES_REQUIRED
-                             wine ${ARGN})
+        gtest_discover_tests(${target} ${ARGN} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                             PROPERTIES FIXTURES_REQUIRED wine)
     else()
         gtest_discover_tests(${target} ${ARGN})
     endif()
