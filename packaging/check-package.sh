@@ -149,6 +149,12 @@ if [ "$kind" = windows ]; then
         echo "LICENSE.txt is not LICENSE with CR LF line ends"
         failed=1
     fi
+    # The readme speaks to a Windows user, who has no Unix shell at hand.
+    if grep -inwE 'sed|printf|linux|unix2dos|man' "$top/README.txt" >"$work/unix"; then
+        echo "README.txt speaks of Unix tools or hosts:"
+        cat "$work/unix"
+        failed=1
+    fi
     exit $failed
 fi
 same_bytes "the package's share/doc/batchprograms/LICENSE" "$source/LICENSE" "$top/share/doc/batchprograms/LICENSE"
