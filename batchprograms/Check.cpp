@@ -348,7 +348,9 @@ void CheckFromRoman(Reader& reader)
         message += character >= 'a' && character <= 'z' ? ", capitals only)" : ")";
         if (refusedCount > 1)
         {
-            message += ", nor are " + Number(refusedCount - 1) + " more characters of the line";
+            message += refusedCount == 2
+                           ? ", nor is 1 more character of the line"
+                           : ", nor are " + Number(refusedCount - 1) + " more characters of the line";
         }
         reader.Error(static_cast<std::size_t>(firstRefused - 1),
                      message + ": fromroman stops with error 106");
@@ -678,7 +680,7 @@ void CheckMembers(Reader& reader)
                                                 " members that members holds: it stops with error 106");
             return;
         }
-        std::size_t lastStart = reader.tokenStart;
+        std::size_t lastStart = reader.atEnd ? kindStart : reader.tokenStart;
         for (std::int16_t j = 1; j <= memberCount; ++j)
         {
             std::int16_t member = 0;
