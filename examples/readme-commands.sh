@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs the commands that the README gives a user to type, as it shows them,
-# and checks what they do: readme-commands.sh SOURCE BUILD
+# and checks what they do: readme-commands.sh SOURCE BUILD VERSION
 # Each block below must stand in the README word for word as an indented
 # block; it runs under bash with a scratch HOME and BUILD/bin first on PATH.
 # The walk-through must print its output, the checker must report a file with
 # LF line ends and pass it once fixed, and each many-folder one-liner, over a
 # few folders of which one fails, must print that folder with its error line
-# and nothing else, and end non-zero.
+# and nothing else, and end non-zero. The packages it names must carry
+# VERSION.
 set -u
 source=$1
 build=$2
+version=$3
 readme=$(<"$source/README.md")
 failed=0
 
@@ -127,4 +129,7 @@ suite='cmake --workflow --preset default'
 [[ $readme == *"&& $suite"$'\n'* ]] || { echo "README.md does not give '$suite' as its test command"; failed=1; }
 grep -qx "$suite" "$source/.ci/run" || { echo ".ci/run does not run '$suite'"; failed=1; }
 grep -q 'bash examples/run.sh' <<<"$readme" || { echo "README.md does not give 'bash examples/run.sh'"; failed=1; }
+for package in "batchprograms_${version}_amd64.deb" "batchprograms-$version-linux-x86_64.tar.gz"; do
+    grep -qF "build-packages/$package" <<<"$readme" || { echo "README.md does not name the package $package"; failed=1; }
+done
 exit $failed
