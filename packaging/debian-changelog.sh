@@ -2,7 +2,8 @@
 # Writes CHANGELOG.md in the form of a Debian changelog, which dpkg's tools
 # read: debian-changelog.sh CHANGELOG PACKAGE MAINTAINER
 # Each "## VERSION (YYYY-MM-DD)" section becomes one entry; its paragraphs and
-# items become the entry's items, their lines kept as they are.
+# items become the entry's items, their lines kept as they are. Sections
+# whose heading is no version are left out.
 set -euo pipefail
 changelog=$1
 package=$2
@@ -16,7 +17,11 @@ awk -v package="$package" -v maintainer="$maintainer" '
             printf "\n -- %s  %s\n", maintainer, stamp
         }
     }
+    # A section without a version, such as the unreleased changes, is no
+    # entry of a package.
+    /^## / && $2 !~ /^[0-9]/ { skipping = 1; next }
     /^## / {
+        skipping = 0
         close_entry()
         if (version != "") print ""
         version = $2
@@ -26,7 +31,7 @@ awk -v package="$package" -v maintainer="$maintainer" '
         item = 0
         next
     }
-    version == "" { next }
+    version == "" || skipping { next }
     /^$/ { item = 0; next }
     /^- / { sub(/^- /, ""); print "  * " $0; item = 1; next }
     item { sub(/^ +/, ""); print "    " $0; next }
