@@ -96,7 +96,7 @@ namespace
 // The C runtime has split the command line before constructors run.
 [[maybe_unused]] const bool commandLineAnswered = (AnswerCommandLine(__argc, __argv), true);
 #else
-// The C library calls each start-up function with the program's arguments.
+// glibc calls each function of .init_array with the program's arguments.
 void AnswerAtStartUp(int argumentCount, char** arguments, char**)
 {
     AnswerCommandLine(argumentCount, arguments);
