@@ -101,8 +101,8 @@ void AnswerAtStartUp(int argumentCount, char** arguments, char**)
 {
     AnswerCommandLine(argumentCount, arguments);
 }
-[[gnu::section(".init_array"), gnu::used]] void (*const answerAtStartUp)(int, char**,
-                                                                         char**) = AnswerAtStartUp;
+using StartUpFunction = void (*)(int, char**, char**);
+[[gnu::section(".init_array"), gnu::used]] const StartUpFunction answerAtStartUp = AnswerAtStartUp;
 #endif
 
 } // namespace
