@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs and packs a build, unpacks the package and runs each program from it
-# on its sample:
+# on its sample, and the checker on each sample:
 #   check-package.sh linux|windows VERSION CMAKE CPACK OBJDUMP BUILD EXAMPLES [LAUNCHER...]
 # Both the installed tree and the unpacked package must hold exactly the
 # expected files, the programs stripped and needing nothing beyond the system,
@@ -20,11 +20,11 @@ pages=(batchprograms "${programs[@]}")
 expected=()
 if [ "$kind" = windows ]; then
     suffix=.exe
-    for program in "${programs[@]}"; do expected+=("$program.exe"); done
+    for program in "${programs[@]}" batchprograms; do expected+=("$program.exe"); done
     expected+=(README.txt)
 else
     suffix=
-    for program in "${programs[@]}"; do expected+=("bin/$program"); done
+    for program in "${programs[@]}" batchprograms; do expected+=("bin/$program"); done
     for page in "${pages[@]}"; do expected+=("share/man/man1/$page.1"); done
 fi
 [ "$kind" = windows ] && bindir=. || bindir=bin
@@ -80,15 +80,14 @@ if [ ! -d "$top" ]; then
 fi
 same_files "the package" "$top"
 
-for program in "${programs[@]}"; do
-    executable=$top/$bindir/$program$suffix
-    [ -f "$executable" ] || continue
+# A shipped program is stripped, and a static Linux program names no shared
+# library; a Windows one only the two that every Windows has.
+check_binary() {
+    local program=$1 executable=$2
     if ! "$objdump" -t "$executable" 2>&1 | grep -q 'no symbols'; then
         echo "$program$suffix keeps its symbols"
         failed=1
     fi
-    # A static Linux program names no shared library; a Windows one only the
-    # two that every Windows has.
     needed=$("$objdump" -p "$executable" | sed -n 's/^[[:space:]]*\(NEEDED\|DLL Name:\)[[:space:]]*//p' | LC_ALL=C sort | tr '\n' ' ')
     allowed=
     [ "$kind" = windows ] && allowed="KERNEL32.dll msvcrt.dll "
@@ -96,6 +95,14 @@ for program in "${programs[@]}"; do
         echo "$program$suffix needs '$needed', expected '$allowed'"
         failed=1
     fi
+}
+
+checker=$top/$bindir/batchprograms$suffix
+[ -f "$checker" ] && check_binary batchprograms "$checker"
+for program in "${programs[@]}"; do
+    executable=$top/$bindir/$program$suffix
+    [ -f "$executable" ] || continue
+    check_binary "$program" "$executable"
 
     run=$work/run-$program
     mkdir "$run"
@@ -108,6 +115,11 @@ for program in "${programs[@]}"; do
         failed=1
     elif ! cmp -s "$examples/$program/expected.txt" "$run/output.txt"; then
         echo "$program$suffix from the package wrote another output.txt than $examples/$program/expected.txt"
+        failed=1
+    fi
+    if [ -f "$checker" ] && ! (cd "$examples/$program" && "$@" "$checker" check "$program" >"$work/stdout" </dev/null); then
+        echo "batchprograms$suffix check $program from the package finds problems in the sample:"
+        cat "$work/stdout"
         failed=1
     fi
 done
