@@ -5,7 +5,8 @@
 # The installed tree and every package must hold exactly the expected files:
 # the programs of the build's bin/, stripped and needing nothing beyond the
 # system, the manual pages and the licence. Each program with a sample in
-# SOURCE/examples must write the sample's expected.txt. The .deb must also
+# SOURCE/examples must write the sample's expected.txt, and the checker must
+# find nothing wrong with the sample. The .deb must also
 # install into a scratch root with dpkg, run from there, remove without a
 # trace, and pass lintian without an error or a warning.
 set -u
@@ -70,7 +71,7 @@ same_bytes() {
 # writing its sample's expected output.
 check_programs() {
     local what=$1 folder=$2
-    local program executable needed allowed run code
+    local program executable needed allowed run code checker
     for program in "${programs[@]}"; do
         executable=$folder/$program$suffix
         [ -f "$executable" ] || continue
@@ -102,6 +103,14 @@ check_programs() {
             failed=1
         elif ! cmp -s "$source/examples/$program/expected.txt" "$run/output.txt"; then
             echo "$program$suffix in $what wrote another output.txt than examples/$program/expected.txt"
+            failed=1
+        fi
+        # The checker beside the programs finds nothing wrong with a sample.
+        checker=$folder/batchprograms$suffix
+        if [ -f "$checker" ] &&
+            ! (cd "$source/examples/$program" && "${launcher[@]}" "$checker" check "$program" >"$work/stdout" </dev/null); then
+            echo "batchprograms$suffix check $program in $what finds problems in the sample:"
+            cat "$work/stdout"
             failed=1
         fi
     done
