@@ -29,7 +29,8 @@ endfunction()
 # Registers each folder under DIRECTORY as the CTest case <program>/<case>,
 # run against the program's executable in a fresh temporary directory.
 function(add_end_to_end_cases program directory)
-    file(GLOB cases LIST_DIRECTORIES true ${directory}/*)
+    # A case folder added later joins at the next build, which globs again.
+    file(GLOB cases LIST_DIRECTORIES true CONFIGURE_DEPENDS ${directory}/*)
     foreach(case ${cases})
         if(IS_DIRECTORY ${case})
             get_filename_component(name ${case} NAME)

@@ -1,5 +1,6 @@
 #include "TextFile.h"
 
+#include "Inspection.h"
 #include "Platform.h"
 #include "TextFileState.h"
 
@@ -99,6 +100,7 @@ void ForgetBlock(TextFile& file)
         file.atPhysicalEnd = true;
         return false;
     }
+    file.blockOffset += file.filled;
     file.position = 0;
     file.filled = taken;
     ForgetBlock(file);
@@ -628,6 +630,7 @@ void OpenRead(TextFile& file, const char* name)
     file.mode = TextMode::Reading;
     file.position = 0;
     file.filled = 0;
+    file.blockOffset = 0;
     file.atPhysicalEnd = false;
     ForgetBlock(file);
 }
@@ -968,6 +971,11 @@ void ErrorExit(int number, const char* file, int line)
     platform.exitProgram(number);
     // A replacement that returns must not let the program run on.
     std::abort();
+}
+
+long long ReadOffset(const TextFile& file)
+{
+    return file.blockOffset + file.position;
 }
 
 int PendingError()

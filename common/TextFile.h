@@ -50,6 +50,8 @@ struct TextFile
     // Reading: buffer[position] up to buffer[filled - 1] are not yet consumed.
     int position;
     int filled;
+    // Reading: the characters of the file before buffer[0].
+    long long blockOffset;
     bool atPhysicalEnd;
     // Reading, after ReadRest left a line in this block: buffer[lineEnd] is
     // the line's CR, none comes before it from the position on, and nextLine

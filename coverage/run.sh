@@ -6,6 +6,13 @@
 # by line, is BUILD/coverage/index.html. Needs gcovr (Debian: apt-get install
 # gcovr). JOBS sets how many tests run at once.
 set -euo pipefail
+# The figures come from gcovr at the end: without it the build would be wasted.
+for tool in gcovr gcov; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "coverage/run.sh needs $tool: apt-get install -y gcovr (gcov comes with g++)" >&2
+        exit 1
+    fi
+done
 root=$(dirname "$(realpath "$0")")/..
 root=$(realpath "$root")
 build=$(realpath -m "${1:-$root/build-coverage}")

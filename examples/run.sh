@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the six programs alone (no GoogleTest needed) in build-programs/ and
-# runs each on its sample input in examples/<program>/, printing the input, the
-# output and whether it matches the sample's expected.txt. The samples are
-# copied, so examples/ stays as it is.
+# Builds the programs and the checker alone (no GoogleTest needed) in
+# build-programs/ and runs each program on its sample input in
+# examples/<program>/, printing the input, the output and whether it matches
+# the sample's expected.txt. The samples are copied, so examples/ stays as it
+# is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-echo "Building the six programs in build-programs/bin/ (cmake --preset programs, a Release build without the tests) ..."
+echo "Building the programs and the checker in build-programs/bin/ (cmake --preset programs, a Release build without the tests) ..."
 if ! { cmake --preset programs && cmake --build --preset programs; } >"$log" 2>&1; then
     cat "$log"
     exit 1

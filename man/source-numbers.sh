@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the tables of source numbers in the README and in the shared manual
+# Checks the tables of source numbers in docs/developing.md and in the shared manual
 # page against the numbers the programs print:
 #   source-numbers.sh SOURCE BIN SUFFIX [LAUNCHER...]
 # Each program fails once at a check in its own file (output.txt a directory)
@@ -47,12 +47,12 @@ example=$(error_line rects :)
 record rectangles/Points.cpp "$example"
 LC_ALL=C sort -u "$work/printed" -o "$work/printed"
 
-# The README's rows: | `SSSS` | `folder/file.cpp` | ...
-sed -n 's/^| `\([0-9A-F]\{4\}\)` | `\([^`]*\)` |.*/\1 \2/p' "$source/README.md" | LC_ALL=C sort >"$work/readme"
+# The developers' table's rows: | `SSSS` | `folder/file.cpp` | ...
+sed -n 's/^| `\([0-9A-F]\{4\}\)` | `\([^`]*\)` |.*/\1 \2/p' "$source/docs/developing.md" | LC_ALL=C sort >"$work/developing"
 # The page's entries: .B SSSS, then the file as the first word of the next line.
 awk '/^\.B [0-9A-F][0-9A-F][0-9A-F][0-9A-F]$/ { number = $2; next }
      number != "" { print number, $1 } { number = "" }' "$source/man/batchprograms.1" | LC_ALL=C sort >"$work/page"
-for document in readme page; do
+for document in developing page; do
     if ! diff "$work/printed" "$work/$document" >"$work/diff"; then
         echo "the $document's table differs from the printed numbers (< printed, > $document):"
         cat "$work/diff"
@@ -66,7 +66,7 @@ if [ "$example" != "$shown" ]; then
     echo "rects without input.txt prints '$example', the documents show '$shown'"
     failed=1
 fi
-for document in README.md man/batchprograms.1; do
+for document in docs/developing.md man/batchprograms.1; do
     if ! grep -qF "$shown" "$source/$document"; then
         echo "$document no longer shows '$shown'"
         failed=1

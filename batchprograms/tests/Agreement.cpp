@@ -1,0 +1,395 @@
+// Runs the checker and the real program over generated input files and
+// counts where their verdicts disagree:
+//   agreement BIN FILES SEED [PROGRAM...]
+// A program that stops with an error must meet a checker error of the same
+// number at a token of the file; a checker error means the program stops; a
+// file with LF line ends alone, a byte-order mark or an early code 26 gets
+// at least a warning. Exit status 1 when any file disagrees.
+#include "batchprograms/Check.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::mt19937 generator;
+
+int Below(int bound)
+{
+    return static_cast<int>(generator() % static_cast<unsigned>(bound));
+}
+
+bool Chance(int percent)
+{
+    return Below(100) < percent;
+}
+
+// A number as a user might write it, now and then at a limit of the
+// programs or of the number grammar.
+std::string Value(int small)
+{
+    static const char* const edges[] = {"0",     "-1",    "32767", "32768", "-32768", "65535",      "65536",
+                                        "70000", "$FFFF", "1000",  "1001",  "100",    "101",        "5000",
+                                        "5001",  "500",   "501",   "+7",    "007",    "2147483647", "$7fff"};
+    if (Chance(5))
+    {
+        return edges[Below(sizeof edges / sizeof edges[0])];
+    }
+    return std::to_string(Below(small + 1));
+}
+
+std::string End()
+{
+    return Chance(90) ? "\r\n" : "\r";
+}
+
+std::string ToRoman()
+{
+    return Value(4000) + (Chance(20) ? " apples" : "") + End();
+}
+
+std::string FromRoman()
+{
+    static const char letters[] = "IVXLCDMIVXLCDMIVXLCDMivx \t?";
+    std::string numeral;
+    const int length = Below(16);
+    for (int i = 0; i < length; ++i)
+    {
+        numeral += Chance(95) ? letters[Below(14)] : letters[14 + Below(sizeof letters - 15)];
+    }
+    return numeral + End() + (Chance(20) ? "IV" + End() : "");
+}
+
+std::string Chains()
+{
+    const int items = 1 + Below(12);
+    const int lines = Below(30);
+    std::string text = Value(items) + " " + Value(items) + " " + Value(items) + End();
+    text += (Chance(80) ? std::to_string(lines) : Value(lines + 3)) + End();
+    static const char* const pairs[] = {"BA", "CA", "CB", "AB", "AC", "BC", "ba", "BB", "Cb"};
+    for (int i = 0; i < lines; ++i)
+    {
+        const char* pair = Chance(85) ? pairs[Below(6)] : pairs[Below(9)];
+        text += pair[0] + Value(items) + (Chance(95) ? " " : "  ") + pair[1] + Value(items);
+        text += Chance(5) ? " " : "";
+        text += End();
+    }
+    return text;
+}
+
+std::string Points()
+{
+    const int count = Below(20);
+    std::string text = (Chance(85) ? std::to_string(count) : Value(count + 3)) + End();
+    for (int i = 0; i < count; ++i)
+    {
+        text += Value(4);
+        if (Chance(95))
+        {
+            text += ' ';
+            text += Value(4);
+        }
+        text += End();
+    }
+    return text;
+}
+
+std::string Members()
+{
+    const int count = Below(15);
+    std::string text = (Chance(85) ? std::to_string(count) : Value(count + 3)) + End();
+    for (int i = 0; i < count; ++i)
+    {
+        if (Chance(40))
+        {
+            text += '1';
+            text += End();
+            continue;
+        }
+        const int members = Below(5);
+        text += std::to_string(Below(4)) + " " + (Chance(90) ? std::to_string(members) : Value(members + 2));
+        for (int j = 0; j < members - (Chance(10) ? 1 : 0); ++j)
+        {
+            text += ' ';
+            text += Value(count + 1);
+        }
+        text += End();
+    }
+    return text;
+}
+
+// Ordinary mistakes and damage, none to three of them.
+void Mutate(std::string& text)
+{
+    static const char* const badTokens[] = {"x",     "1.0",  "$",          "-",  "2147483648",
+                                            "12abc", "0x1F", "$100000000", "+-5"};
+    const int count = Below(4);
+    for (int step = 0; step < count; ++step)
+    {
+        const std::size_t at =
+            text.empty() ? 0 : static_cast<std::size_t>(Below(static_cast<int>(text.size())));
+        switch (Below(10))
+        {
+        case 0:
+            for (std::size_t found = text.find("\r\n"); found != std::string::npos;
+                 found = text.find("\r\n", found))
+            {
+                text.erase(found, 1);
+            }
+            break;
+        case 1:
+            text.insert(0, Chance(80) ? "\xEF\xBB\xBF" : "\xFF\xFE");
+            break;
+        case 2:
+            text.insert(at, 1, '\0');
+            break;
+        case 3:
+            text.insert(at, 1, '\x1A');
+            break;
+        case 4:
+        {
+            const std::size_t digit = text.find_first_of("0123456789", at);
+            if (digit != std::string::npos)
+            {
+                text.replace(digit, 1, badTokens[Below(sizeof badTokens / sizeof badTokens[0])]);
+            }
+            break;
+        }
+        case 5:
+        {
+            static const char* const huge[] = {"1001", "101", "5001", "501", "65636", "40000", "32767"};
+            text.insert(0, std::string(huge[Below(7)]) + (Chance(50) ? " " : "\r\n"));
+            break;
+        }
+        case 6:
+            text.resize(at);
+            break;
+        case 7:
+            text.insert(at, std::string(256 + Below(100), Chance(50) ? '0' : 'I'));
+            break;
+        case 8:
+        {
+            const std::size_t found = text.find("\r\n", at);
+            if (found != std::string::npos)
+            {
+                text.insert(found, 1, '\r');
+            }
+            break;
+        }
+        default:
+            if (!text.empty())
+            {
+                text[at] = static_cast<char>(Below(256));
+            }
+            break;
+        }
+    }
+}
+
+int Run(const std::string& binary, const fs::path& folder)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (chdir(folder.c_str()) != 0)
+        {
+            _exit(126);
+        }
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, 1);
+        dup2(nothing, 2);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Report(Program program, const fs::path& folder)
+{
+    std::FILE* out = std::tmpfile();
+    CheckFolder(program, folder.string(), out);
+    std::string text;
+    std::rewind(out);
+    char block[4096];
+    std::size_t taken = 0;
+    while ((taken = std::fread(block, 1, sizeof block, out)) > 0)
+    {
+        text.append(block, taken);
+    }
+    std::fclose(out);
+    return text;
+}
+
+// The character at line and column, lines ended by CR LF, CR or LF; -1 past
+// the file.
+int CharacterAt(const std::string& text, long line, long column)
+{
+    std::size_t at = 0;
+    for (long current = 1; current < line && at < text.size(); ++at)
+    {
+        if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')))
+        {
+            ++current;
+        }
+    }
+    at += static_cast<std::size_t>(column - 1);
+    return at < text.size() ? static_cast<unsigned char>(text[at]) : -1;
+}
+
+// Why the verdicts disagree, or empty.
+std::string Disagreement(const std::string& input, const std::string& report, int exitCode,
+                         const std::string& path)
+{
+    const bool warned = !report.empty();
+    std::size_t errorAt = report.find(": error: ");
+    const bool error = errorAt != std::string::npos;
+    if (exitCode != 0 && !error)
+    {
+        return "the program ends with " + std::to_string(exitCode) + ", the checker reports no error";
+    }
+    if (exitCode == 0 && error)
+    {
+        return "the checker reports an error, the program ends with 0";
+    }
+    if (error)
+    {
+        const std::size_t number = report.find("with error ", errorAt);
+        if (number == std::string::npos || std::atoi(report.c_str() + number + 11) != exitCode)
+        {
+            return "the checker's error number is not the program's " + std::to_string(exitCode);
+        }
+        long line = 0;
+        long column = 0;
+        const std::size_t lineStart =
+            report.rfind('\n', errorAt) == std::string::npos ? 0 : report.rfind('\n', errorAt) + 1;
+        if (std::sscanf(report.c_str() + lineStart + path.size(), ":%ld:%ld:", &line, &column) != 2)
+        {
+            return "the checker's error names no line";
+        }
+        const int character = CharacterAt(input, line, column);
+        if (character <= 32 || character == 26)
+        {
+            return "the checker's error names a place that holds no token";
+        }
+    }
+    bool bareLineFeed = false;
+    for (std::size_t at = 0; at < input.size(); ++at)
+    {
+        bareLineFeed = bareLineFeed || (input[at] == '\n' && (at == 0 || input[at - 1] != '\r'));
+    }
+    const bool mark = input.rfind("\xEF\xBB\xBF", 0) == 0 || input.rfind("\xFF\xFE", 0) == 0;
+    const std::size_t eof = input.find('\x1A');
+    const bool early = eof != std::string::npos && eof + 1 < input.size();
+    if ((bareLineFeed || mark || early) && !warned)
+    {
+        return "no warning for LF line ends, a byte-order mark or an early code 26";
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fprintf(stderr, "usage: agreement BIN FILES SEED [PROGRAM...]\n");
+        return 2;
+    }
+    const std::string bin = fs::absolute(argv[1]).string();
+    const int files = std::atoi(argv[2]);
+    generator.seed(static_cast<unsigned>(std::atoi(argv[3])));
+    std::vector<std::string> names;
+    for (int index = 4; index < argc; ++index)
+    {
+        names.push_back(argv[index]);
+    }
+    if (names.empty())
+    {
+        names = {"chains", "rects", "axisrects", "toroman", "fromroman", "members"};
+    }
+    const fs::path folder = fs::temp_directory_path() / ("agreement-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "input.txt").string();
+    long total = 0;
+    long disagreements = 0;
+    for (const std::string& name : names)
+    {
+        Program program = Program::Chains;
+        if (!ProgramNamed(name, program))
+        {
+            std::fprintf(stderr, "agreement: no program %s\n", name.c_str());
+            return 2;
+        }
+        long failed = 0;
+        long stopped = 0;
+        long warned = 0;
+        for (int file = 0; file < files; ++file)
+        {
+            std::string input;
+            switch (program)
+            {
+            case Program::Chains:
+                input = Chains();
+                break;
+            case Program::Rects:
+            case Program::AxisRects:
+                input = Points();
+                break;
+            case Program::ToRoman:
+                input = ToRoman();
+                break;
+            case Program::FromRoman:
+                input = FromRoman();
+                break;
+            case Program::Members:
+                input = Members();
+                break;
+            }
+            if (Chance(70))
+            {
+                Mutate(input);
+            }
+            fs::remove_all(folder / "output.txt");
+            std::ofstream(path, std::ios::binary) << input;
+            const int exitCode = Run(bin + "/" + name, folder);
+            const std::string report = Report(program, folder);
+            stopped += exitCode != 0 ? 1 : 0;
+            warned += report.empty() ? 0 : 1;
+            const std::string why = Disagreement(input, report, exitCode, path);
+            if (!why.empty())
+            {
+                ++failed;
+                if (failed <= 3)
+                {
+                    const std::string kept = (fs::temp_directory_path() /
+                                              ("disagreement-" + name + "-" + std::to_string(file) + ".txt"))
+                                                 .string();
+                    std::ofstream(kept, std::ios::binary) << input;
+                    std::printf("%s, file %d (kept as %s): %s\n%s", name.c_str(), file, kept.c_str(),
+                                why.c_str(), report.c_str());
+                }
+            }
+        }
+        std::printf("%-10s %6d files, %6ld stopped with an error, %6ld with a report, %ld disagreements\n",
+                    name.c_str(), files, stopped, warned, failed);
+        total += files;
+        disagreements += failed;
+    }
+    fs::remove_all(folder);
+    std::printf("%ld files, %ld disagreements\n", total, disagreements);
+    return disagreements == 0 ? 0 : 1;
+}

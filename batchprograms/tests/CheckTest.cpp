@@ -1,0 +1,325 @@
+#include "batchprograms/Check.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// One report line: where, how bad, and words that say what.
+struct Expected
+{
+    const char* place;
+    const char* words;
+};
+
+struct Case
+{
+    const char* name;
+    Program program;
+    std::string input;
+    std::vector<Expected> problems;
+};
+
+std::string Read(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    char block[4096];
+    std::size_t taken = 0;
+    while ((taken = std::fread(block, 1, sizeof block, file)) > 0)
+    {
+        text.append(block, taken);
+    }
+    return text;
+}
+
+// The report lines of one folder without the folder's name, fixes left out.
+std::vector<std::string> Check(Program program, const fs::path& folder, int& count)
+{
+    std::FILE* out = std::tmpfile();
+    count = CheckFolder(program, folder.string(), out);
+    const std::string text = Read(out);
+    std::fclose(out);
+    std::vector<std::string> lines;
+    const std::string prefix = (folder / "input.txt").string();
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("  fix: ", 0) == 0)
+        {
+            continue;
+        }
+        EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+        lines.push_back(line.substr(prefix.size()));
+    }
+    return lines;
+}
+
+class CheckTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("check-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(folder);
+    }
+    void Write(const std::string& input)
+    {
+        std::ofstream(folder / "input.txt", std::ios::binary) << input;
+    }
+    void Expect(const Case& row)
+    {
+        SCOPED_TRACE(row.name);
+        Write(row.input);
+        int count = 0;
+        const std::vector<std::string> lines = Check(row.program, folder, count);
+        EXPECT_EQ(count, static_cast<int>(row.problems.size()));
+        std::string all;
+        for (const std::string& line : lines)
+        {
+            all += line + "\n";
+        }
+        ASSERT_EQ(lines.size(), row.problems.size()) << all;
+        for (std::size_t index = 0; index < lines.size(); ++index)
+        {
+            EXPECT_EQ(lines[index].rfind(row.problems[index].place, 0), 0u) << lines[index];
+            EXPECT_NE(lines[index].find(row.problems[index].words), std::string::npos) << lines[index];
+        }
+    }
+    fs::path folder;
+};
+
+// What only the bytes show, the same for every program.
+TEST_F(CheckTest, ReportsTheBytesThatNoProgramSees)
+{
+    const Case cases[] = {
+        {"clean", Program::ToRoman, "1994\r\n", {}},
+        {"CR alone ends a line", Program::ToRoman, "1994\r", {}},
+        {"LF line ends",
+         Program::AxisRects,
+         "1\n0 0\n",
+         {{":1:2: warning", "2 lines end with LF alone"},
+          {":3:1: warning", "ends before the x of point 1 of 1"}}},
+        {"one LF among CR LF",
+         Program::ToRoman,
+         "12\r\nx\n\r\n",
+         {{":2:1: warning", "never read"}, {":2:2: warning", "1 line ends with LF alone"}}},
+        {"UTF-8 mark before a number",
+         Program::ToRoman,
+         "\xEF\xBB\xBF"
+         "12\r\n",
+         {{":1:1: warning", "UTF-8 byte-order mark"},
+          {":1:1: error", "'\\xEF\\xBB\\xBF12' is not a number"}}},
+        {"UTF-16 mark",
+         Program::FromRoman,
+         "\xFF\xFEX\0\r\0\n\0"s,
+         {{":1:1: warning", "UTF-16 byte-order mark"},
+          {":1:1: error", "'\\xFF' is not a numeral letter (I, V, X, L, C, D or M), nor is 1 more character"},
+          {":1:4: warning", "3 NUL characters"},
+          {":2:2: warning", "1 line ends with LF alone"},
+          {":3:1: warning", "no line end"}}},
+        {"CR CR", Program::ToRoman, "7\r\r\n", {{":1:2: warning", "1 line end holds CR CR"}}},
+        {"NUL", Program::ToRoman, "7 \0 8\r\n"s, {{":1:3: warning", "1 NUL character"}}},
+        {"early code 26",
+         Program::ToRoman,
+         "7\r\n\x1A"
+         "8\r\n",
+         {{":2:1: warning", "3 characters after it"}}},
+        {"code 26 at the end", Program::ToRoman, "7\r\n\x1A", {}},
+        {"no last line end", Program::ToRoman, "7", {{":1:1: warning", "no line end"}}},
+    };
+    for (const Case& row : cases)
+    {
+        Expect(row);
+    }
+}
+
+TEST_F(CheckTest, NamesTheTokenAndCountThatStopAProgram)
+{
+    const Case cases[] = {
+        {"toroman word", Program::ToRoman, "  12abc\r\n", {{":1:3: error", "'12abc' is not a number"}}},
+        {"a token on a later line",
+         Program::ToRoman,
+         "\r\n\r\n  x\r\n",
+         {{":3:3: error", "'x' is not a number"}}},
+        {"rects count 101", Program::Rects, "101\r\n", {{":1:1: error", "above the 100 points"}}},
+        {"axisrects count 100",
+         Program::AxisRects,
+         "100\r\n",
+         {{":2:1: warning", "ends before the x of point 1 of 100"}}},
+        {"rects bad y",
+         Program::Rects,
+         "2\r\n1 2\r\n3 1.0\r\n",
+         {{":3:3: error", "'1.0' is not a number, where rects reads the y of point 2"}}},
+        {"chains countB 1001", Program::Chains, "1 1001 1\r\n0\r\n", {{":1:3: error", "countB is 1001"}}},
+        {"chains countC 1001", Program::Chains, "1 1 1001\r\n0\r\n", {{":1:5: error", "countC is 1001"}}},
+        {"chains countB wraps to a refusal",
+         Program::Chains,
+         "1 70000 1\r\n0\r\n",
+         {{":1:3: warning", "'70000' is beyond 16 bits"}, {":1:3: error", "countB is 4464"}}},
+        {"chains counts of 1000", Program::Chains, "1000 1000 1000\r\n1\r\nB1000 A1\r\n", {}},
+        {"members item count", Program::Members, "5001\r\n", {{":1:1: error", "item count is 5001"}}},
+        {"members member count",
+         Program::Members,
+         "1\r\n2 501\r\n",
+         {{":2:3: error", "member count of item 1 is 501"}}},
+        {"members bad member",
+         Program::Members,
+         "2\r\n2 2 1 y\r\n1\r\n",
+         {{":2:7: error", "'y' is not a number, where members reads member 2 of item 1"}}},
+        {"fromroman lower case", Program::FromRoman, "XIv\r\n", {{":1:3: error", "capitals only"}}},
+    };
+    for (const Case& row : cases)
+    {
+        Expect(row);
+    }
+}
+
+TEST_F(CheckTest, WarnsWhereAProgramQuietlyReadsOtherwise)
+{
+    const Case cases[] = {
+        {"beyond 16 bits", Program::ToRoman, "40000\r\n", {{":1:1: warning", "reads as -25536"}}},
+        {"hexadecimal beyond 16 bits", Program::ToRoman, "$FFFF\r\n", {{":1:1: warning", "reads as -1"}}},
+        {"largest values", Program::Rects, "2\r\n32767 -32768\r\n$7FFF -$8000\r\n", {}},
+        {"leading zeros", Program::ToRoman, "-000000032768\r\n", {}},
+        {"33 characters",
+         Program::ToRoman,
+         std::string(32, '0') + "1234\r\n",
+         {{":1:1: warning", "only the first 32 count: its number reads as 0"}}},
+        {"empty", Program::ToRoman, "", {{":1:1: warning", "ends before its number"}}},
+        {"unread lines", Program::ToRoman, "12\r\n13\r\n", {{":2:1: warning", "never read"}}},
+        {"rects y on the next line",
+         Program::Rects,
+         "1\r\n5\r\n6\r\n",
+         {{":3:1: warning", "the y of point 1 is read from the line after its x"}}},
+        {"rects fewer lines",
+         Program::Rects,
+         "3\r\n1 1\r\n",
+         {{":3:1: warning", "ends before the x of point 2 of 3"}}},
+        {"rects more lines",
+         Program::Rects,
+         "1\r\n1 1\r\n2 2\r\n",
+         {{":3:1: warning", "the point count is 1"}}},
+        {"rects count 0", Program::Rects, "0\r\n", {{":1:1: warning", "no point is read"}}},
+        {"fromroman blank and tab", Program::FromRoman, "X I\tV\r\n", {{":1:2: warning", "2 characters"}}},
+        {"fromroman LF",
+         Program::FromRoman,
+         "XII\nIV\n",
+         {{":1:4: warning", "2 lines end with LF alone"},
+          {":1:4: warning", "2 characters of the numeral's line"}}},
+        {"fromroman empty line", Program::FromRoman, "\r\n", {{":1:1: warning", "no numeral letter"}}},
+        {"fromroman long line",
+         Program::FromRoman,
+         std::string(300, 'I') + "\r\n",
+         {{":1:256: warning", "longer than 255"}}},
+        {"members outside",
+         Program::Members,
+         "2\r\n2 2 1 3\r\n1\r\n",
+         {{":2:7: warning", "member 3 of item 1 names no item (1 to 2)"}}},
+        {"members short list",
+         Program::Members,
+         "3\r\n2 2 2\r\n3\r\n1\r\n",
+         {{":3:1: warning", "holds fewer than its 2 members"},
+          {":4:1: warning", "kind of item 2, 1, where the first pass read 3"},
+          {":5:1: warning", "ends before the member count of item 2"}}},
+        {"members count 0", Program::Members, "0\r\n", {{":1:1: warning", "no item is read"}}},
+        {"members lines past the count",
+         Program::Members,
+         "1\r\n1\r\n1\r\n",
+         {{":3:1: warning", "the item count is 1"}}},
+    };
+    for (const Case& row : cases)
+    {
+        Expect(row);
+    }
+}
+
+// A relation line that changes nothing is reported with why.
+TEST_F(CheckTest, SaysWhyARelationLineNamesNoItem)
+{
+    const std::string header = "3 3 3\r\n1\r\n";
+    const Case cases[] = {
+        {"a plain line", Program::Chains, header + "B1 A3\r\n", {}},
+        {"lower case", Program::Chains, header + "b1 a3\r\n", {{":3:1: warning", "capitals A, B and C"}}},
+        {"trailing blank",
+         Program::Chains,
+         header + "B1 A3 \r\n",
+         {{":3:5: warning", "(a trailing blank?)"}}},
+        {"no blank", Program::Chains, header + "B1A3\r\n", {{":3:1: warning", "no blank between"}}},
+        {"two blanks", Program::Chains, header + "B1  A3\r\n", {{":3:1: warning", "a second blank"}}},
+        {"one class", Program::Chains, header + "B1 B3\r\n", {{":3:1: warning", "two items of one class"}}},
+        {"blank at the end",
+         Program::Chains,
+         header + "B1 \r\n",
+         {{":3:1: warning", "nothing follows its blank"}}},
+        {"empty line", Program::Chains, header + "\r\n", {{":3:1: warning", "the line is empty"}}},
+        {"B number above the table",
+         Program::Chains,
+         header + "B1001 A3\r\n",
+         {{":3:2: warning", "1001, outside 1 to 1000"}}},
+        {"C above countC", Program::Chains, header + "C4 A3\r\n", {{":3:2: warning", "above countC (3)"}}},
+        {"a C number of 0",
+         Program::Chains,
+         header + "C0 B1\r\n",
+         {{":3:2: warning", "is 0, outside 1 to 1000"}}},
+        {"fewer lines",
+         Program::Chains,
+         "3 3 3\r\n3\r\nB1 A1\r\n",
+         {{":4:1: warning", "ends before relation line 2 of 3"}}},
+        {"more lines",
+         Program::Chains,
+         header + "B1 A1\r\nC1 B1\r\n",
+         {{":4:1: warning", "the relation count is 1"}}},
+        {"header over two lines",
+         Program::Chains,
+         "3 3\r\n3\r\n1\r\nB1 A1\r\n",
+         {{":2:1: warning", "do not stand on one line"}}},
+        {"a missing count",
+         Program::Chains,
+         "3 3 3\r\nB1 A1\r\n",
+         {{":2:1: error", "'B1' is not a number, where chains reads the relation count"}}},
+        {"a long line",
+         Program::Chains,
+         header + "B1 A" + std::string(300, '0') + "\r\n",
+         {{":3:256: warning", "longer than 255"}}},
+    };
+    for (const Case& row : cases)
+    {
+        Expect(row);
+    }
+}
+
+// Missing files and folders are errors of their folder alone.
+TEST_F(CheckTest, ReportsAFolderOrFileThatCannotBeRead)
+{
+    int count = 0;
+    std::vector<std::string> lines = Check(Program::Chains, folder, count);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], ": error: cannot be opened: error 2, the file does not exist");
+    fs::create_directory(folder / "input.txt");
+    lines = Check(Program::Chains, folder, count);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(": error: cannot be"), std::string::npos) << lines[0];
+    lines = Check(Program::Chains, folder / "none", count);
+    ASSERT_EQ(count, 1);
+}
+
+} // namespace

@@ -1,0 +1,9 @@
+#include "common/CommandLine.h"
+
+// What chains says of itself to --help.
+const ProgramUsage programUsage = {
+    "chains",
+    "Reads relation lines between items of classes A, B and C from input.txt and\n"
+    "writes to output.txt, for each C item, its chain through its first B item to\n"
+    "that B item's first A item.\n",
+};

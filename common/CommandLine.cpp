@@ -1,0 +1,108 @@
+#include "CommandLine.h"
+
+#include "Platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+// A console on Windows expects CR LF; elsewhere a line ends with a line feed.
+#if defined(_WIN32)
+constexpr const char* LineEnd = "\r\n";
+#else
+constexpr const char* LineEnd = "\n";
+#endif
+
+void Write(const char* text)
+{
+    platform.writeStandardOutput(text, static_cast<int>(std::strlen(text)));
+}
+
+// Writes text with the host's line end for each line feed in it.
+void WriteLines(const char* text)
+{
+    for (const char* end = std::strchr(text, '\n'); end != nullptr; end = std::strchr(text, '\n'))
+    {
+        platform.writeStandardOutput(text, static_cast<int>(end - text));
+        Write(LineEnd);
+        text = end + 1;
+    }
+    Write(text);
+}
+
+void WriteUsage(const ProgramUsage& usage)
+{
+    Write("Usage: ");
+    Write(usage.name);
+    Write(" [--help | --version]");
+    Write(LineEnd);
+    WriteLines(usage.summary);
+    WriteLines("Both files are in the current folder, and input lines end with CR LF.\n"
+               "\n"
+               "Check input.txt before a run: batchprograms check ");
+    Write(usage.name);
+    Write(LineEnd);
+#if defined(_WIN32)
+    Write("The manual: the page of ");
+    Write(usage.name);
+    Write(" in README.txt, beside the programs");
+#else
+    Write("The manual: man ");
+    Write(usage.name);
+#endif
+    Write(LineEnd);
+}
+
+void WriteVersion(const ProgramUsage& usage)
+{
+    Write(usage.name);
+    Write(" (batchprograms) " BATCHPROGRAMS_VERSION);
+    Write(LineEnd);
+    WriteLines("Copyright (c) 2026 the batchprograms contributors.\n"
+               "Free software under the MIT licence, with no warranty; see its LICENSE file.\n");
+}
+
+} // namespace
+
+void AnswerCommandLine(int argumentCount, const char* const* arguments)
+{
+    if (argumentCount != 2 || arguments == nullptr || arguments[1] == nullptr)
+    {
+        return;
+    }
+    if (std::strcmp(arguments[1], "--help") == 0)
+    {
+        WriteUsage(programUsage);
+    }
+    else if (std::strcmp(arguments[1], "--version") == 0)
+    {
+        WriteVersion(programUsage);
+    }
+    else
+    {
+        return;
+    }
+    platform.exitProgram(0);
+}
+
+namespace
+{
+
+// The arguments are answered at start-up, before main, so that no program's
+// main has to know of them.
+#if defined(_WIN32)
+// The C runtime has split the command line before constructors run.
+[[maybe_unused]] const bool commandLineAnswered = (AnswerCommandLine(__argc, __argv), true);
+#else
+// glibc calls each function of .init_array with the program's arguments.
+void AnswerAtStartUp(int argumentCount, char** arguments, char**)
+{
+    AnswerCommandLine(argumentCount, arguments);
+}
+using StartUpFunction = void (*)(int, char**, char**);
+[[gnu::section(".init_array"), gnu::used]] const StartUpFunction answerAtStartUp = AnswerAtStartUp;
+#endif
+
+} // namespace

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Runs the commands that the README gives a user to type, as it shows them,
+# and checks what they do: readme-commands.sh SOURCE BUILD VERSION
+# Each block below must stand in the README word for word as an indented
+# block; it runs under bash with a scratch HOME and BUILD/bin first on PATH.
+# The walk-through must print its output, the checker must report a file with
+# LF line ends and pass it once fixed, and each many-folder one-liner, over a
+# few folders of which one fails, must print that folder with its error line
+# and nothing else, and end non-zero. The packages it names must carry
+# VERSION.
+set -u
+source=$1
+build=$2
+version=$3
+readme=$(<"$source/README.md")
+failed=0
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home
+export PATH=$build/bin:$PATH
+mkdir "$HOME"
+
+# Fails unless the README holds the block, each line indented by four blanks.
+shown() {
+    local block
+    block=$(sed 's/^/    /' <<<"$1")
+    if [[ $readme != *$'\n\n'"$block"$'\n\n'* ]]; then
+        echo "README.md does not show this block:"
+        echo "$block"
+        failed=1
+    fi
+}
+
+# Runs a block in a fresh shell in HOME; its output goes to $work/out.
+run() {
+    (cd "$HOME" && bash -c "$1") >"$work/out" 2>"$work/err"
+}
+
+problem() {
+    echo "$1"
+    echo "    standard output:"
+    sed 's/^/        /' "$work/out"
+    echo "    standard error:"
+    sed 's/^/        /' "$work/err"
+    failed=1
+}
+
+have_checker=0
+[ -x "$build/bin/batchprograms" ] && have_checker=1
+[ $have_checker = 1 ] || echo "no checker in $build/bin: the blocks that call it run without it"
+
+install='cmake --install build-programs --strip --prefix ~/.local'
+shown "$install"
+run "${install/build-programs/$build}"
+for file in bin/axisrects share/man/man1/axisrects.1 share/doc/batchprograms/LICENSE; do
+    [ -f "$HOME/.local/$file" ] || problem "the install from source gives no ~/.local/$file"
+done
+
+walk='mkdir -p ~/jobs/first
+cd ~/jobs/first
+printf '"'"'4\r\n0 0\r\n0 2\r\n3 0\r\n3 2\r\n'"'"' >input.txt
+axisrects
+echo "exit code $?"
+cat output.txt'
+shown "$walk"
+run "$walk"
+[ "$(<"$work/out")" = $'exit code 0\n1 4 2 3\r' ] || problem "the walk-through does not print exit code 0 and 1 4 2 3"
+
+lf='mkdir -p ~/jobs/lf
+tr -d '"'"'\r'"'"' <~/jobs/first/input.txt >~/jobs/lf/input.txt
+batchprograms check axisrects ~/jobs/lf
+echo "exit code $?"'
+shown "$lf"
+if [ $have_checker = 1 ]; then
+    run "$lf"
+    grep -qE "^$HOME/jobs/lf/input.txt:[0-9]+:[0-9]+: (warning|error): " "$work/out" ||
+        problem "the check of a file with LF line ends reports no line of it"
+    [ "$(tail -n 1 "$work/out")" = "exit code 1" ] || problem "the check of a file with LF line ends does not exit with 1"
+else
+    run "${lf%%batchprograms*}"
+fi
+fix="sed -i 's/\$/\\r/' ~/jobs/lf/input.txt"
+shown "$fix"
+run "$fix"
+cmp -s "$HOME/jobs/first/input.txt" "$HOME/jobs/lf/input.txt" || problem "the fix does not give back the CR LF file"
+if [ $have_checker = 1 ]; then
+    run 'batchprograms check axisrects ~/jobs/lf' || problem "the check still reports the fixed file"
+fi
+
+# The many-folder runs: first and lf pass the check and run, broken passes the
+# check and then fails, since its output.txt is a directory.
+mkdir -p "$HOME/jobs/broken/output.txt"
+cp "$HOME/jobs/first/input.txt" "$HOME/jobs/broken/input.txt"
+check_line='batchprograms check axisrects ~/jobs/*/ &&'
+xargs_block="$check_line"'
+    printf '"'"'%s\0'"'"' ~/jobs/*/ | xargs -0 -P "$(nproc)" -n 1 sh -c '"'"'line=$(cd "$1" && axisrects) || { echo "$1: $line" | tr -d "\r"; exit 1; }'"'"' sh'
+parallel_block="$check_line"'
+    parallel '"'"'line=$(cd {} && axisrects) || { echo {}: "$line" | tr -d "\r"; exit 1; }'"'"' ::: ~/jobs/*/'
+ssh_block="$check_line"'
+    parallel --sshlogin server1,server2,: '"'"'line=$(cd {} && axisrects) || { echo {}: "$line" | tr -d "\r"; exit 1; }'"'"' ::: ~/jobs/*/'
+for name in xargs parallel ssh; do
+    block_name=${name}_block
+    block=${!block_name}
+    shown "$block"
+    # This machine stands in for the others.
+    block=${block/server1,server2,:/:}
+    [ $have_checker = 1 ] || block=${block#"$check_line"}
+    if [ $name != xargs ] && ! command -v parallel >/dev/null; then
+        echo "GNU parallel is not installed (apt-get install -y parallel): its one-liners are not run"
+        continue
+    fi
+    rm -f "$HOME"/jobs/{first,lf}/output.txt
+    if run "$block"; then
+        problem "the $name one-liner ends with exit code 0 though a folder failed"
+    fi
+    pattern="^$HOME/jobs/broken/: Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\$"
+    if [ "$(wc -l <"$work/out")" != 1 ] || ! grep -qE "$pattern" "$work/out"; then
+        problem "the $name one-liner does not print the failed folder alone, with its error line and no CR"
+    fi
+    for folder in first lf; do
+        cmp -s "$HOME/jobs/$folder/output.txt" <(printf '1 4 2 3\r\n') ||
+            problem "the $name one-liner does not run axisrects in ~/jobs/$folder"
+    done
+done
+
+# The test suite's one-line command is the one CI runs first.
+suite='cmake --workflow --preset default'
+[[ $readme == *"&& $suite"$'\n'* ]] || { echo "README.md does not give '$suite' as its test command"; failed=1; }
+grep -qx "$suite" "$source/.ci/run" || { echo ".ci/run does not run '$suite'"; failed=1; }
+grep -q 'bash examples/run.sh' <<<"$readme" || { echo "README.md does not give 'bash examples/run.sh'"; failed=1; }
+for package in "batchprograms_${version}_amd64.deb" "batchprograms-$version-linux-x86_64.tar.gz"; do
+    grep -qF "build-packages/$package" <<<"$readme" || { echo "README.md does not name the package $package"; failed=1; }
+done
+exit $failed

@@ -1,0 +1,8 @@
+#include "common/CommandLine.h"
+
+// What fromroman says of itself to --help.
+const ProgramUsage programUsage = {
+    "fromroman",
+    "Reads a Roman numeral from the first line of input.txt and writes its value\n"
+    "to output.txt.\n",
+};

@@ -1,0 +1,8 @@
+#include "common/CommandLine.h"
+
+// What toroman says of itself to --help.
+const ProgramUsage programUsage = {
+    "toroman",
+    "Reads a whole number from input.txt and writes it to output.txt as a Roman\n"
+    "numeral.\n",
+};
