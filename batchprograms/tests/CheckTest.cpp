@@ -50,7 +50,8 @@ std::vector<std::string> Check(Program program, const fs::path& folder, int& cou
     const std::string text = Read(out);
     std::fclose(out);
     std::vector<std::string> lines;
-    const std::string prefix = (folder / "input.txt").string();
+    // The report names the folder as given, then /input.txt, on every host.
+    const std::string prefix = folder.string() + "/input.txt";
     std::size_t start = 0;
     while (start < text.size())
     {
