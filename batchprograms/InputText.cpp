@@ -36,14 +36,33 @@ bool LoadInput(const char* name, InputText& text, std::string& reason)
         reason = std::strerror(errno);
         return false;
     }
-    // Grown as it is read, so that the memory is that of the file even
-    // where its size cannot be asked for first.
-    unsigned char block[65536];
-    std::size_t taken = 0;
-    while ((taken = std::fread(block, 1, sizeof block, file)) > 0)
+    // Sized once where the file tells its size, grown as it is read where it
+    // cannot, so that the memory is that of the file.
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
     {
-        text.bytes.insert(text.bytes.end(), block, block + taken);
+        size = std::ftell(file);
+        std::rewind(file);
     }
+    std::size_t filled = 0;
+    text.bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 65536);
+    std::size_t taken = 0;
+    while ((taken = std::fread(text.bytes.data() + filled, 1, text.bytes.size() - filled, file)) > 0)
+    {
+        filled += taken;
+        if (filled == text.bytes.size())
+        {
+            // Full: grown only when there is more than the size said.
+            const int next = std::fgetc(file);
+            if (next == EOF)
+            {
+                break;
+            }
+            text.bytes.resize(filled * 2);
+            text.bytes[filled++] = static_cast<unsigned char>(next);
+        }
+    }
+    text.bytes.resize(filled);
     const bool failed = std::ferror(file) != 0;
     if (failed)
     {
@@ -63,16 +82,35 @@ void LineAndColumn(InputText& text, std::size_t offset, long long& line, long lo
 {
     if (text.lineStarts.empty())
     {
+        // Only a report asks for lines, so the index is made then, from the
+        // places of CR and LF that memchr finds.
         text.lineStarts.push_back(0);
+        const unsigned char* const bytes = text.bytes.data();
         const std::size_t size = text.bytes.size();
-        for (std::size_t at = 0; at < size; ++at)
+        const auto find = [bytes, size](unsigned char character, std::size_t from)
         {
-            const unsigned char character = text.bytes[at];
-            if (character == LineFeed ||
-                (character == CarriageReturn && (at + 1 == size || text.bytes[at + 1] != LineFeed)))
+            const void* found = from < size ? std::memchr(bytes + from, character, size - from) : nullptr;
+            return found == nullptr
+                       ? size
+                       : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
+        };
+        std::size_t at = 0;
+        std::size_t lineFeed = find(LineFeed, 0);
+        std::size_t carriageReturn = find(CarriageReturn, 0);
+        while (at < size && (lineFeed < size || carriageReturn < size))
+        {
+            if (carriageReturn < lineFeed)
             {
-                text.lineStarts.push_back(at + 1);
+                // A CR and the LF right after it end one line.
+                at = carriageReturn + (carriageReturn + 1 == lineFeed ? 2 : 1);
             }
+            else
+            {
+                at = lineFeed + 1;
+            }
+            text.lineStarts.push_back(at);
+            lineFeed = lineFeed < at ? find(LineFeed, at) : lineFeed;
+            carriageReturn = carriageReturn < at ? find(CarriageReturn, at) : carriageReturn;
         }
     }
     const auto after = std::upper_bound(text.lineStarts.begin(), text.lineStarts.end(), offset);
@@ -117,41 +155,48 @@ void ScanBytes(const InputText& text, const std::string& path, Problems& problem
                 " >input.new && mv input.new " + ShellWord(path));
     }
 
-    // One pass over the readable text for every line end and NUL.
+    // Each character of interest is found by memchr, which passes over the
+    // rest many characters at a time.
+    const auto each = [bytes, end](unsigned char character, auto&& visit)
+    {
+        std::size_t at = 0;
+        while (at < end)
+        {
+            const void* found = std::memchr(bytes + at, character, end - at);
+            if (found == nullptr)
+            {
+                return;
+            }
+            at = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
+            visit(at);
+            ++at;
+        }
+    };
     std::size_t bareLineFeeds = 0;
     std::size_t firstBare = 0;
+    each(LineFeed,
+         [&](std::size_t at)
+         {
+             if (at == 0 || bytes[at - 1] != CarriageReturn)
+             {
+                 firstBare = bareLineFeeds++ == 0 ? at : firstBare;
+             }
+         });
     std::size_t carriageReturns = 0;
     std::size_t doubleReturns = 0;
     std::size_t firstDouble = 0;
+    each(CarriageReturn,
+         [&](std::size_t at)
+         {
+             ++carriageReturns;
+             if (at + 1 < end && bytes[at + 1] == CarriageReturn)
+             {
+                 firstDouble = doubleReturns++ == 0 ? at : firstDouble;
+             }
+         });
     std::size_t nulCount = 0;
     std::size_t firstNul = 0;
-    for (std::size_t at = 0; at < end; ++at)
-    {
-        const unsigned char character = bytes[at];
-        if (character > CarriageReturn)
-        {
-            continue;
-        }
-        if (character == LineFeed && (at == 0 || bytes[at - 1] != CarriageReturn))
-        {
-            firstBare = bareLineFeeds == 0 ? at : firstBare;
-            ++bareLineFeeds;
-        }
-        else if (character == CarriageReturn)
-        {
-            ++carriageReturns;
-            if (at + 1 < end && bytes[at + 1] == CarriageReturn)
-            {
-                firstDouble = doubleReturns == 0 ? at : firstDouble;
-                ++doubleReturns;
-            }
-        }
-        else if (character == 0)
-        {
-            firstNul = nulCount == 0 ? at : firstNul;
-            ++nulCount;
-        }
-    }
+    each(0, [&](std::size_t at) { firstNul = nulCount++ == 0 ? at : firstNul; });
     if (bareLineFeeds > 0)
     {
         // A file with no CR at all takes the plain conversion; a mixed one
