@@ -111,7 +111,7 @@ class Reader
         atEnd = tokenStart >= text.textEnd;
         if (PendingError() == InvalidNumber)
         {
-            Error(tokenStart, "'" + Shown(text.bytes.data() + tokenStart, tokenEnd - tokenStart) +
+            Error(tokenStart, "'" + Shown(text.bytes + tokenStart, tokenEnd - tokenStart) +
                                   "' is not a number, where " + program + " reads " + what() +
                                   ": it stops with error 106");
             return false;
@@ -183,7 +183,7 @@ class Reader
     template <typename What>
     void Range(std::size_t start, std::size_t length, std::size_t limit, std::int16_t value, const What& what)
     {
-        const unsigned char* token = text.bytes.data() + start;
+        const unsigned char* token = text.bytes + start;
         const auto shown = [&] { return "'" + Shown(token, length) + "'"; };
         if (length > limit && !Repeated(Repeat::LongToken))
         {
@@ -857,9 +857,7 @@ int CheckFolder(Program program, const std::string& folder, std::FILE* out)
     }
     const std::string path = shown.empty() ? "input.txt" : shown + "/input.txt";
     static InputText text;
-    text.bytes.clear();
-    text.lineStarts.clear();
-    text.textEnd = 0;
+    ReleaseInput(text);
     Problems problems;
 
     // The layer keeps only 79 characters of a name, so the file is opened
@@ -908,5 +906,6 @@ int CheckFolder(Program program, const std::string& folder, std::FILE* out)
     std::stable_sort(problems.begin(), problems.end(),
                      [](const Problem& left, const Problem& right) { return left.offset < right.offset; });
     Print(out, path, text, problems);
+    ReleaseInput(text);
     return static_cast<int>(problems.size());
 }

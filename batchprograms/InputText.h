@@ -9,19 +9,56 @@
 #include <string>
 #include <vector>
 
+// The line ends and NULs of a text, the places from 0.
+struct ControlCounts
+{
+    std::size_t bareLineFeeds = 0;
+    std::size_t firstBare = 0;
+    std::size_t carriageReturns = 0;
+    std::size_t doubleReturns = 0;
+    std::size_t firstDouble = 0;
+    std::size_t nulCount = 0;
+    std::size_t firstNul = 0;
+    // The first code 26, where counting ends, or the count.
+    std::size_t firstMark = 0;
+};
+
 struct InputText
 {
-    std::vector<unsigned char> bytes;
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
     // The first code 26, or the size: nothing from here on is ever read.
     std::size_t textEnd = 0;
-    // Filled on first use: a line ends at CR LF, CR or LF, as editors count.
+    ControlCounts controls;
+    // Filled as far as a report asks: a line ends at CR LF, CR or LF, as
+    // editors count them. Complete once it holds the last line.
     std::vector<std::size_t> lineStarts;
+    bool indexComplete = false;
+    // What holds the bytes: the file read whole, or a mapping of it.
+    std::vector<unsigned char> storage;
+    void* mapping = nullptr;
+    std::size_t mappingSize = 0;
 };
+
+// Both bodies of the count of LF without CR, CR CR and NUL, so that a test
+// runs each on the same texts; CountControls is the one this processor uses.
+namespace InputTextDetail
+{
+ControlCounts CountControlsPlain(const unsigned char* text, std::size_t count);
+#if defined(__SSE2__)
+ControlCounts CountControlsSixteens(const unsigned char* text, std::size_t count);
+#endif
+ControlCounts CountControls(const unsigned char* text, std::size_t count);
+} // namespace InputTextDetail
 
 // Reads the whole file; gives false with the system's reason when it cannot.
 bool LoadInput(const char* name, InputText& text, std::string& reason);
 
-// The line and column, both from 1, of the character at offset.
+// Lets go of the file's bytes.
+void ReleaseInput(InputText& text);
+
+// The line and column, both from 1, of the character at offset; cheapest
+// when asked in the order of the offsets.
 void LineAndColumn(InputText& text, std::size_t offset, long long& line, long long& column);
 
 // Whether a CR lies among the characters from first up to last - 1: the

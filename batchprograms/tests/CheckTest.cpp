@@ -1,9 +1,11 @@
 #include "batchprograms/Check.h"
+#include "batchprograms/InputText.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -328,6 +330,55 @@ TEST_F(CheckTest, ReportsAFolderOrFileThatCannotBeRead)
     EXPECT_NE(lines[0].find(": error: cannot be"), std::string::npos) << lines[0];
     lines = Check(Program::Chains, folder / "none", count);
     ASSERT_EQ(count, 1);
+}
+
+// The vector count against the plain one, on texts that put each kind of
+// character at every place of a 16-character step and at the end of the text.
+TEST(CountControls, EveryBodyCountsAlike)
+{
+    std::mt19937 generator(17);
+    const unsigned char kinds[] = {'\n', '\r', 0, 26, 'x', 27, 255, ' '};
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::vector<unsigned char> text(static_cast<std::size_t>(round % 70));
+        for (unsigned char& character : text)
+        {
+            character = generator() % 4 == 0 ? kinds[generator() % 8] : 'a';
+        }
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        const ControlCounts plain = InputTextDetail::CountControlsPlain(text.data(), text.size());
+        std::vector<ControlCounts> others = {InputTextDetail::CountControls(text.data(), text.size())};
+#if defined(__SSE2__)
+        others.push_back(InputTextDetail::CountControlsSixteens(text.data(), text.size()));
+#endif
+        for (const ControlCounts& other : others)
+        {
+            EXPECT_EQ(other.bareLineFeeds, plain.bareLineFeeds);
+            EXPECT_EQ(other.firstBare, plain.firstBare);
+            EXPECT_EQ(other.carriageReturns, plain.carriageReturns);
+            EXPECT_EQ(other.doubleReturns, plain.doubleReturns);
+            EXPECT_EQ(other.firstDouble, plain.firstDouble);
+            EXPECT_EQ(other.nulCount, plain.nulCount);
+            EXPECT_EQ(other.firstNul, plain.firstNul);
+            EXPECT_EQ(other.firstMark, plain.firstMark);
+        }
+    }
+}
+
+// The plain count itself, on a text small enough to count by eye.
+TEST(CountControls, CountsLineEndsAndNulsBeforeTheMark)
+{
+    const std::string text = std::string("a\nb\r\r\nc\0d\r\n\n\x1A\n\0", 15);
+    const ControlCounts counts =
+        InputTextDetail::CountControlsPlain(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    EXPECT_EQ(counts.bareLineFeeds, 2u);
+    EXPECT_EQ(counts.firstBare, 1u);
+    EXPECT_EQ(counts.carriageReturns, 3u);
+    EXPECT_EQ(counts.doubleReturns, 1u);
+    EXPECT_EQ(counts.firstDouble, 3u);
+    EXPECT_EQ(counts.nulCount, 1u);
+    EXPECT_EQ(counts.firstNul, 7u);
+    EXPECT_EQ(counts.firstMark, 12u);
 }
 
 } // namespace
