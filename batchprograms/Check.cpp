@@ -27,6 +27,10 @@ constexpr int ChainItems = 1000;
 constexpr int MemberItems = 5000;
 constexpr int MemberListSize = 500;
 constexpr int InvalidNumber = 106;
+// A number text of a relation line that gives 0 is first converted this far.
+constexpr int PrefixLength = 24;
+// Characters of a token that a report shows.
+constexpr std::size_t ShownLength = 40;
 // Only this many characters of a token count for ReadInt.
 constexpr std::size_t TokenLimit = 32;
 
@@ -111,7 +115,9 @@ class Reader
         atEnd = tokenStart >= text.textEnd;
         if (PendingError() == InvalidNumber)
         {
-            Error(tokenStart, "'" + Shown(text.bytes + tokenStart, tokenEnd - tokenStart) +
+            Error(tokenStart, "'" +
+                                  Shown(Span(text, tokenStart, std::min(tokenEnd - tokenStart, ShownLength)),
+                                        tokenEnd - tokenStart) +
                                   "' is not a number, where " + program + " reads " + what() +
                                   ": it stops with error 106");
             return false;
@@ -126,7 +132,9 @@ class Reader
         }
         else
         {
-            Range(tokenStart, tokenEnd - tokenStart, TokenLimit, value, what);
+            const std::size_t length = tokenEnd - tokenStart;
+            Range(tokenStart, Span(text, tokenStart, std::min(length, ShownLength)), length, TokenLimit,
+                  value, what);
         }
         return true;
     }
@@ -138,18 +146,19 @@ class Reader
         return Fine(before);
     }
 
-    template <typename What> bool Rest(LineView& line, const What& what)
+    // ReadRest and then SkipLine, the statement of a line read as text.
+    template <typename What> bool RestAndSkip(LineView& line, const What& what)
     {
         const std::size_t before = Offset();
         ReadRest(input, line);
-        return Fine(before) && Length(before, line.text.length, what);
+        return Fine(before) && SkipAfterRest(line.text.length, what);
     }
 
-    template <typename What> bool Rest(CountedString& line, const What& what)
+    template <typename What> bool RestAndSkip(CountedString& line, const What& what)
     {
         const std::size_t before = Offset();
         ReadRest(input, line);
-        return Fine(before) && Length(before, line.length, what);
+        return Fine(before) && SkipAfterRest(line.length, what);
     }
 
     // Whether the next read meets the end of the text.
@@ -180,10 +189,12 @@ class Reader
 
     // A number text that the grammar took, which names more than 16 bits or
     // has characters that do not count.
+    // token holds the first min(length, ShownLength) characters, at least
+    // those that count.
     template <typename What>
-    void Range(std::size_t start, std::size_t length, std::size_t limit, std::int16_t value, const What& what)
+    void Range(std::size_t start, const unsigned char* token, std::size_t length, std::size_t limit,
+               std::int16_t value, const What& what)
     {
-        const unsigned char* token = text.bytes + start;
         const auto shown = [&] { return "'" + Shown(token, length) + "'"; };
         if (length > limit && !Repeated(Repeat::LongToken))
         {
@@ -267,10 +278,19 @@ class Reader
         return false;
     }
 
-    template <typename What> bool Length(std::size_t start, int length, const What& what)
+    // The SkipLine after a ReadRest that took length characters; it tells
+    // whether the line held more than ReadRest takes: beyond its CR LF, or
+    // where the character after the 255 is no CR.
+    template <typename What> bool SkipAfterRest(int length, const What& what)
     {
         const std::size_t end = Offset();
-        if (length == MaxStringLength && end < text.textEnd && text.bytes[end] != '\r' &&
+        SkipLine(input);
+        if (!Fine(end))
+        {
+            return false;
+        }
+        const std::size_t skipped = Offset() - end;
+        if (length == MaxStringLength && (skipped > 2 || (skipped > 0 && At(text, end) != '\r')) &&
             !Repeated(Repeat::LongLine))
         {
             Warn(end,
@@ -278,7 +298,6 @@ class Reader
                      " reads only the first 255 of " + what(),
                  Repeat::LongLine);
         }
-        static_cast<void>(start);
         return true;
     }
 
@@ -345,7 +364,7 @@ void CheckToRoman(Reader& reader)
 void CheckFromRoman(Reader& reader)
 {
     CountedString numeral;
-    if (!reader.Open() || !reader.Rest(numeral, Words("the numeral's line")) || !reader.Skip())
+    if (!reader.Open() || !reader.RestAndSkip(numeral, Words("the numeral's line")))
     {
         return;
     }
@@ -464,15 +483,24 @@ bool RelationNumberText(Reader& reader, std::size_t lineStart, const TextView& l
     std::int16_t errorPos = 0;
     if (value == 0)
     {
+        // The grammar reads from the left and stops at the first character
+        // that fails, so a failure within a prefix is the whole text's. Only
+        // a prefix that ran out or passed needs the rest.
         CountedString copy;
-        copy.length = text.length;
-        std::memcpy(copy.chars + 1, text.first, static_cast<std::size_t>(text.length));
+        copy.length = std::min(text.length, PrefixLength);
+        std::memcpy(copy.chars + 1, text.first, static_cast<std::size_t>(copy.length));
         ParseInt(copy, errorPos);
+        if (copy.length < text.length && (errorPos == 0 || errorPos > copy.length))
+        {
+            copy.length = text.length;
+            std::memcpy(copy.chars + 1, text.first, static_cast<std::size_t>(text.length));
+            ParseInt(copy, errorPos);
+        }
     }
     if (errorPos == 0)
     {
         const std::size_t skipped = RunOf(text.first, static_cast<std::size_t>(text.length), ' ');
-        reader.Range(start + skipped, static_cast<std::size_t>(text.length) - skipped,
+        reader.Range(start + skipped, text.first + skipped, static_cast<std::size_t>(text.length) - skipped,
                      static_cast<std::size_t>(MaxStringLength), value,
                      [&] { return "the number of " + item(); });
         return true;
@@ -624,8 +652,7 @@ void CheckChains(Reader& reader)
             return;
         }
         const std::size_t lineStart = reader.Offset();
-        if (!reader.Rest(relationLine, [&] { return Of("relation line", i, relationCount); }) ||
-            !reader.Skip())
+        if (!reader.RestAndSkip(relationLine, [&] { return Of("relation line", i, relationCount); }))
         {
             return;
         }

@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__unix__)
 #define BATCHPROGRAMS_MAP_FILES 1
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -36,41 +36,49 @@ std::string Count(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// What one character below code 27 adds to the counts; the neighbours
-// decide for LF and CR. True at a code 26, where the counts end.
-inline bool Note(ControlCounts& counts, const unsigned char* text, std::size_t count, std::size_t at)
+// What one character below code 27 adds to the counts: text[at] is the
+// file's character base + at, previous the one before text[0] or -1. Only
+// the characters before decide, so a text can be counted in parts. True at
+// a code 26, where the counts end.
+inline bool Note(ControlCounts& counts, const unsigned char* text, std::size_t at, std::size_t base,
+                 int previous)
 {
     const unsigned char character = text[at];
+    const int before = at == 0 ? previous : text[at - 1];
     if (character == EndOfFileMark)
     {
-        counts.firstMark = at;
+        counts.firstMark = base + at;
         return true;
     }
-    if (character == LineFeed && (at == 0 || text[at - 1] != CarriageReturn))
+    if (character == LineFeed && before != CarriageReturn)
     {
-        counts.firstBare = counts.bareLineFeeds++ == 0 ? at : counts.firstBare;
+        counts.firstBare = counts.bareLineFeeds++ == 0 ? base + at : counts.firstBare;
     }
     else if (character == CarriageReturn)
     {
         ++counts.carriageReturns;
-        if (at + 1 < count && text[at + 1] == CarriageReturn)
+        if (before == CarriageReturn)
         {
-            counts.firstDouble = counts.doubleReturns++ == 0 ? at : counts.firstDouble;
+            counts.firstDouble = counts.doubleReturns++ == 0 ? base + at - 1 : counts.firstDouble;
         }
     }
     else if (character == 0)
     {
-        counts.firstNul = counts.nulCount++ == 0 ? at : counts.firstNul;
+        counts.firstNul = counts.nulCount++ == 0 ? base + at : counts.firstNul;
     }
     return false;
 }
 
-// The file as a mapping of its pages, where the system offers one: a large
-// file is then neither copied nor held twice. False leaves the reading to
-// ReadInput.
+// The whole file as a mapping of its pages, where the system offers one:
+// the window is then the whole file, which is neither copied nor read
+// again. False leaves the file to the window's reads.
 bool MapInput(const char* name, InputText& text)
 {
 #if BATCHPROGRAMS_MAP_FILES
+    if (!InputTextDetail::mapFiles)
+    {
+        return false;
+    }
     const int handle = open(name, O_RDONLY | O_CLOEXEC);
     if (handle < 0)
     {
@@ -80,19 +88,15 @@ bool MapInput(const char* name, InputText& text)
     bool mapped = false;
     if (fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
     {
-        int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-        // Every page is read in order, so all are brought in at once.
-        flags |= MAP_POPULATE;
-#endif
         const auto size = static_cast<std::size_t>(status.st_size);
-        void* mapping = mmap(nullptr, size, PROT_READ, flags, handle, 0);
+        void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, handle, 0);
         if (mapping != MAP_FAILED)
         {
             text.mapping = mapping;
             text.mappingSize = size;
-            text.bytes = static_cast<const unsigned char*>(mapping);
-            text.size = size;
+            text.windowData = static_cast<const unsigned char*>(mapping);
+            text.windowStart = 0;
+            text.windowLength = size;
             mapped = true;
         }
     }
@@ -105,108 +109,90 @@ bool MapInput(const char* name, InputText& text)
 #endif
 }
 
-// The file read whole: sized once where it tells its size, grown as it is
-// read where it cannot, so that the memory is that of the file.
-bool ReadInput(const char* name, InputText& text, std::string& reason)
-{
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
-    {
-        reason = std::strerror(errno);
-        return false;
-    }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-    {
-        size = std::ftell(file);
-        std::rewind(file);
-    }
-    std::vector<unsigned char>& storage = text.storage;
-    storage.resize(size > 0 ? static_cast<std::size_t>(size) : 65536);
-    std::size_t filled = 0;
-    std::size_t taken = 0;
-    while ((taken = std::fread(storage.data() + filled, 1, storage.size() - filled, file)) > 0)
-    {
-        filled += taken;
-        if (filled == storage.size())
-        {
-            // Full: grown only when there is more than the size said.
-            const int next = std::fgetc(file);
-            if (next == EOF)
-            {
-                break;
-            }
-            storage.resize(filled * 2);
-            storage[filled++] = static_cast<unsigned char>(next);
-        }
-    }
-    storage.resize(filled);
-    const bool failed = std::ferror(file) != 0;
-    if (failed)
-    {
-        reason = std::strerror(errno);
-    }
-    std::fclose(file);
-    text.bytes = storage.data();
-    text.size = filled;
-    return !failed;
-}
-
 } // namespace
 
-ControlCounts InputTextDetail::CountControlsPlain(const unsigned char* text, std::size_t count)
+bool InputTextDetail::mapFiles = true;
+
+bool InputTextDetail::CountControlsPlain(ControlCounts& counts, const unsigned char* text, std::size_t count,
+                                         std::size_t base, int previous)
 {
-    ControlCounts counts;
-    counts.firstMark = count;
     for (std::size_t at = 0; at < count; ++at)
     {
-        if (text[at] < 27 && Note(counts, text, count, at))
+        if (text[at] < 27 && Note(counts, text, at, base, previous))
         {
-            break;
+            return true;
         }
     }
-    return counts;
+    return false;
 }
 
 #if defined(__SSE2__)
-ControlCounts InputTextDetail::CountControlsSixteens(const unsigned char* text, std::size_t count)
+bool InputTextDetail::CountControlsSixteens(ControlCounts& counts, const unsigned char* text,
+                                            std::size_t count, std::size_t base, int previous)
 {
-    ControlCounts counts;
-    counts.firstMark = count;
     const __m128i highest = _mm_set1_epi8(26);
-    std::size_t at = 0;
-    for (; at + 16 <= count; at += 16)
+    // A character is at most 26 where it equals its minimum with 26.
+    const auto low = [&highest](const unsigned char* place)
     {
-        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        // A character is at most 26 where it equals its minimum with 26.
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(characters, highest), characters)));
-        for (; mask != 0; mask &= mask - 1)
+        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place));
+        return _mm_cmpeq_epi8(_mm_min_epu8(characters, highest), characters);
+    };
+    // Notes the characters of a 16-character step; true at a code 26.
+    const auto step = [&](std::size_t at)
+    {
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(low(text + at))); mask != 0;
+             mask &= mask - 1)
         {
-            if (Note(counts, text, count, at + static_cast<std::size_t>(std::countr_zero(mask))))
+            if (Note(counts, text, at + static_cast<std::size_t>(std::countr_zero(mask)), base, previous))
             {
-                return counts;
+                return true;
             }
         }
-    }
-    for (; at < count; ++at)
+        return false;
+    };
+    std::size_t at = 0;
+    // Text holds few such characters: 64 without one are passed at once.
+    for (; at + 64 <= count; at += 64)
     {
-        if (text[at] < 27 && Note(counts, text, count, at))
+        const __m128i any = _mm_or_si128(_mm_or_si128(low(text + at), low(text + at + 16)),
+                                         _mm_or_si128(low(text + at + 32), low(text + at + 48)));
+        if (_mm_movemask_epi8(any) != 0 && (step(at) || step(at + 16) || step(at + 32) || step(at + 48)))
         {
-            break;
+            return true;
         }
     }
-    return counts;
+    for (; at + 16 <= count; at += 16)
+    {
+        if (step(at))
+        {
+            return true;
+        }
+    }
+    return CountControlsPlain(counts, text + at, count - at, base + at, at == 0 ? previous : text[at - 1]);
 }
 #endif
 
-ControlCounts InputTextDetail::CountControls(const unsigned char* text, std::size_t count)
+bool InputTextDetail::CountControls(ControlCounts& counts, const unsigned char* text, std::size_t count,
+                                    std::size_t base, int previous)
 {
 #if defined(__SSE2__)
-    return CountControlsSixteens(text, count);
+    return CountControlsSixteens(counts, text, count, base, previous);
 #else
-    return CountControlsPlain(text, count);
+    return CountControlsPlain(counts, text, count, base, previous);
 #endif
+}
+
+const unsigned char* InputTextDetail::Refill(InputText& text, std::size_t first)
+{
+    text.window.resize(WindowSize);
+    text.windowData = text.window.data();
+    text.windowStart = first;
+    text.windowLength = 0;
+    if (text.file != nullptr && std::fseek(text.file, static_cast<long>(first), SEEK_SET) == 0)
+    {
+        text.windowLength = std::fread(text.window.data(), 1, WindowSize, text.file);
+    }
+    return text.window.data();
 }
 
 void ReleaseInput(InputText& text)
@@ -219,10 +205,17 @@ void ReleaseInput(InputText& text)
 #endif
     text.mapping = nullptr;
     text.mappingSize = 0;
-    text.storage.clear();
-    text.bytes = text.storage.data();
+    text.windowData = text.window.data();
+    if (text.file != nullptr)
+    {
+        std::fclose(text.file);
+    }
+    text.file = nullptr;
     text.size = 0;
     text.textEnd = 0;
+    text.controls = {};
+    text.windowStart = 0;
+    text.windowLength = 0;
     text.lineStarts.clear();
     text.indexComplete = false;
 }
@@ -230,14 +223,44 @@ void ReleaseInput(InputText& text)
 bool LoadInput(const char* name, InputText& text, std::string& reason)
 {
     ReleaseInput(text);
-    const bool loaded = MapInput(name, text) || ReadInput(name, text, reason);
-    if (!loaded)
+    text.file = std::fopen(name, "rb");
+    if (text.file == nullptr)
     {
+        reason = std::strerror(errno);
         return false;
     }
-    // One pass finds the first code 26 and counts what comes before it.
-    text.controls = InputTextDetail::CountControls(text.bytes, text.size);
-    text.textEnd = text.controls.firstMark;
+    if (MapInput(name, text))
+    {
+        text.size = text.mappingSize;
+        const bool marked = InputTextDetail::CountControls(text.controls, text.windowData, text.size, 0, -1);
+        text.textEnd = marked ? text.controls.firstMark : text.size;
+        return true;
+    }
+    // One pass through the window counts the line ends, NULs and the first
+    // code 26, and finds the size; the window then holds the last part.
+    text.window.resize(WindowSize);
+    text.windowData = text.window.data();
+    bool marked = false;
+    int previous = -1;
+    std::size_t base = 0;
+    std::size_t taken = 0;
+    while ((taken = std::fread(text.window.data(), 1, WindowSize, text.file)) > 0)
+    {
+        marked = marked ||
+                 InputTextDetail::CountControls(text.controls, text.window.data(), taken, base, previous);
+        previous = text.window[taken - 1];
+        text.windowStart = base;
+        text.windowLength = taken;
+        base += taken;
+    }
+    if (std::ferror(text.file) != 0)
+    {
+        reason = std::strerror(errno);
+        ReleaseInput(text);
+        return false;
+    }
+    text.size = base;
+    text.textEnd = marked ? text.controls.firstMark : base;
     return true;
 }
 
@@ -250,14 +273,9 @@ void LineAndColumn(InputText& text, std::size_t offset, long long& line, long lo
         text.lineStarts.push_back(0);
         text.indexComplete = false;
     }
-    const unsigned char* const bytes = text.bytes;
     const std::size_t size = text.size;
-    const auto find = [bytes, size](unsigned char character, std::size_t from)
-    {
-        const void* found = from < size ? std::memchr(bytes + from, character, size - from) : nullptr;
-        return found == nullptr ? size
-                                : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
-    };
+    const auto find = [&text, size](unsigned char character, std::size_t from)
+    { return FindIn(text, character, from, size); };
     std::size_t at = text.lineStarts.back();
     if (!text.indexComplete && at <= offset)
     {
@@ -283,23 +301,39 @@ void LineAndColumn(InputText& text, std::size_t offset, long long& line, long lo
     column = static_cast<long long>(offset - *(after - 1)) + 1;
 }
 
-bool CrossesLineEnd(const InputText& text, std::size_t first, std::size_t last)
+std::size_t FindIn(InputText& text, unsigned char character, std::size_t first, std::size_t last)
 {
-    return last > first && std::memchr(text.bytes + first, CarriageReturn, last - first) != nullptr;
+    while (first < last)
+    {
+        const std::size_t count = std::min(last - first, WindowSize);
+        const unsigned char* part = Span(text, first, count);
+        const void* found = std::memchr(part, character, count);
+        if (found != nullptr)
+        {
+            return first + static_cast<std::size_t>(static_cast<const unsigned char*>(found) - part);
+        }
+        first += count;
+    }
+    return last;
 }
 
-std::size_t TokenStart(const InputText& text, std::size_t offset)
+bool CrossesLineEnd(InputText& text, std::size_t first, std::size_t last)
 {
-    while (offset < text.textEnd && text.bytes[offset] <= Separator)
+    return FindIn(text, CarriageReturn, first, last) < last;
+}
+
+std::size_t TokenStart(InputText& text, std::size_t offset)
+{
+    while (offset < text.textEnd && At(text, offset) <= Separator)
     {
         ++offset;
     }
     return offset;
 }
 
-void ScanBytes(const InputText& text, const std::string& path, Problems& problems)
+void ScanBytes(InputText& text, const std::string& path, Problems& problems)
 {
-    const unsigned char* const bytes = text.bytes;
+    const unsigned char* const bytes = Span(text, 0, std::min<std::size_t>(text.size, 3));
     const std::size_t size = text.size;
     const std::size_t end = text.textEnd;
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
@@ -362,7 +396,7 @@ void ScanBytes(const InputText& text, const std::string& path, Problems& problem
             "a code 26 ends the readable text here: the " + Count(size - end - 1, "character", "characters") +
                 " after it are never read");
     }
-    if (end > 0 && bytes[end - 1] != CarriageReturn && bytes[end - 1] != LineFeed)
+    if (end > 0 && At(text, end - 1) != CarriageReturn && At(text, end - 1) != LineFeed)
     {
         Add(problems, end - 1, "the last line has no line end", "printf '\\r\\n' >>" + ShellWord(path));
     }
