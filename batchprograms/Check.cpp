@@ -164,7 +164,7 @@ class Reader
     // Whether the next read meets the end of the text.
     bool AtTextEnd() const
     {
-        return TokenStart(text, Offset()) >= text.textEnd && Offset() >= text.textEnd;
+        return Offset() >= text.textEnd;
     }
 
     // Text at or after offset that the program never reads, with why.
@@ -480,6 +480,14 @@ bool RelationNumberText(Reader& reader, std::size_t lineStart, const TextView& l
     const auto item = [letter] { return std::string("its ") + static_cast<char>(letter) + " item"; };
     // The program's own conversion; only a 0 can be a text that is no number.
     const std::int16_t value = number;
+    // Eleven characters from a digit 1 to 9 are no number, either way they
+    // go on: past 2147483647 or not wholly digits. Once such a line is
+    // reported, the next is only counted.
+    if (value == 0 && text.length >= 11 && text.first[0] >= '1' && text.first[0] <= '9' &&
+        reader.Repeated(Repeat::NoItem))
+    {
+        return false;
+    }
     std::int16_t errorPos = 0;
     if (value == 0)
     {
