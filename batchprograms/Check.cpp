@@ -10,6 +10,7 @@
 #include "roman/Numerals.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -26,12 +27,34 @@ constexpr int ChainItems = 1000;
 constexpr int MemberItems = 5000;
 constexpr int MemberListSize = 500;
 constexpr int InvalidNumber = 106;
+// A number text of a relation line that gives 0 is first converted this far.
+constexpr int PrefixLength = 24;
+// Characters of a token that a report shows.
+constexpr std::size_t ShownLength = 40;
 // Only this many characters of a token count for ReadInt.
 constexpr std::size_t TokenLimit = 32;
 
 const char* const programNames[] = {"chains", "rects", "axisrects", "toroman", "fromroman", "members"};
 
 TextFile input;
+
+// How many of the first count characters are that character: padding of
+// 250 blanks or zeros is passed 8 at a time.
+std::size_t RunOf(const unsigned char* text, std::size_t count, unsigned char character)
+{
+    std::uint64_t eight = 0;
+    std::memset(&eight, character, sizeof eight);
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + 8 <= count && (std::memcpy(&word, text + at, 8), word == eight);
+         at += 8)
+    {
+    }
+    while (at < count && text[at] == character)
+    {
+        ++at;
+    }
+    return at;
+}
 
 // Warnings that can come once for every number or line are reported at
 // their first place, with how many more there are.
@@ -45,6 +68,7 @@ enum class Repeat
     MembersPastLine,
     PointAcrossLines,
     KindMoved,
+    LongLine,
     Count,
 };
 
@@ -82,7 +106,7 @@ class Reader
 
     // ReadInt into value; what names the number for the report. False when
     // the program stops here.
-    bool Int(std::int16_t& value, const std::string& what)
+    template <typename What> bool Int(std::int16_t& value, const What& what)
     {
         const std::size_t before = Offset();
         value = ReadInt(input);
@@ -91,8 +115,10 @@ class Reader
         atEnd = tokenStart >= text.textEnd;
         if (PendingError() == InvalidNumber)
         {
-            Error(tokenStart, "'" + Shown(text.bytes.data() + tokenStart, tokenEnd - tokenStart) +
-                                  "' is not a number, where " + program + " reads " + what +
+            Error(tokenStart, "'" +
+                                  Shown(Span(text, tokenStart, std::min(tokenEnd - tokenStart, ShownLength)),
+                                        tokenEnd - tokenStart) +
+                                  "' is not a number, where " + program + " reads " + what() +
                                   ": it stops with error 106");
             return false;
         }
@@ -102,11 +128,13 @@ class Reader
         }
         if (atEnd)
         {
-            TextEnds(what + ": it reads as 0");
+            TextEnds([&] { return what() + ": it reads as 0"; });
         }
         else
         {
-            Range(tokenStart, tokenEnd - tokenStart, TokenLimit, value, what);
+            const std::size_t length = tokenEnd - tokenStart;
+            Range(tokenStart, Span(text, tokenStart, std::min(length, ShownLength)), length, TokenLimit,
+                  value, what);
         }
         return true;
     }
@@ -118,24 +146,25 @@ class Reader
         return Fine(before);
     }
 
-    bool Rest(LineView& line, const std::string& what)
+    // ReadRest and then SkipLine, the statement of a line read as text.
+    template <typename What> bool RestAndSkip(LineView& line, const What& what)
     {
         const std::size_t before = Offset();
         ReadRest(input, line);
-        return Fine(before) && Length(before, line.text.length, what);
+        return Fine(before) && SkipAfterRest(line.text.length, what);
     }
 
-    bool Rest(CountedString& line, const std::string& what)
+    template <typename What> bool RestAndSkip(CountedString& line, const What& what)
     {
         const std::size_t before = Offset();
         ReadRest(input, line);
-        return Fine(before) && Length(before, line.length, what);
+        return Fine(before) && SkipAfterRest(line.length, what);
     }
 
     // Whether the next read meets the end of the text.
     bool AtTextEnd() const
     {
-        return TokenStart(text, Offset()) >= text.textEnd && Offset() >= text.textEnd;
+        return Offset() >= text.textEnd;
     }
 
     // Text at or after offset that the program never reads, with why.
@@ -149,38 +178,53 @@ class Reader
     }
 
     // Warns once of the end of the text met before what the program reads.
-    void TextEnds(const std::string& what)
+    template <typename What> void TextEnds(const What& what)
     {
         if (!endNoted)
         {
             endNoted = true;
-            Warn(text.textEnd, "the text ends before " + what);
+            Warn(text.textEnd, "the text ends before " + what());
         }
     }
 
     // A number text that the grammar took, which names more than 16 bits or
     // has characters that do not count.
-    void Range(std::size_t start, std::size_t length, std::size_t limit, std::int16_t value,
-               const std::string& what)
+    // token holds the first min(length, ShownLength) characters, at least
+    // those that count.
+    template <typename What>
+    void Range(std::size_t start, const unsigned char* token, std::size_t length, std::size_t limit,
+               std::int16_t value, const What& what)
     {
-        const unsigned char* token = text.bytes.data() + start;
-        const std::string shown = "'" + Shown(token, length) + "'";
-        if (length > limit)
+        const auto shown = [&] { return "'" + Shown(token, length) + "'"; };
+        if (length > limit && !Repeated(Repeat::LongToken))
         {
             Warn(start,
-                 shown + " has " + Number(static_cast<long long>(length)) +
+                 shown() + " has " + Number(static_cast<long long>(length)) +
                      " characters, of which only the first " + Number(static_cast<long long>(limit)) +
-                     " count: " + what + " reads as " + Number(value),
+                     " count: " + what() + " reads as " + Number(value),
                  Repeat::LongToken);
             return;
         }
-        if (!Fits16(token, length))
+        if (length <= limit && !Fits16(token, length) && !Repeated(Repeat::Beyond16Bits))
         {
             Warn(start,
-                 shown + " is beyond 16 bits: " + what + " reads as " + Number(value) +
+                 shown() + " is beyond 16 bits: " + what() + " reads as " + Number(value) +
                      ", its value modulo 65536",
                  Repeat::Beyond16Bits);
         }
+    }
+
+    // Counts a warning of that kind when one is already reported: the
+    // caller then builds no message for it.
+    bool Repeated(Repeat repeat)
+    {
+        const int kind = static_cast<int>(repeat);
+        if (repeats[kind] > 0)
+        {
+            ++repeats[kind];
+            return true;
+        }
+        return false;
     }
 
     void Warn(std::size_t offset, std::string message, Repeat repeat = Repeat::None)
@@ -234,15 +278,26 @@ class Reader
         return false;
     }
 
-    bool Length(std::size_t start, int length, const std::string& what)
+    // The SkipLine after a ReadRest that took length characters; it tells
+    // whether the line held more than ReadRest takes: beyond its CR LF, or
+    // where the character after the 255 is no CR.
+    template <typename What> bool SkipAfterRest(int length, const What& what)
     {
         const std::size_t end = Offset();
-        if (length == MaxStringLength && end < text.textEnd && text.bytes[end] != '\r')
+        SkipLine(input);
+        if (!Fine(end))
         {
-            Warn(end, "the line is longer than 255 characters: " + std::string(program) +
-                          " reads only the first 255 of " + what);
+            return false;
         }
-        static_cast<void>(start);
+        const std::size_t skipped = Offset() - end;
+        if (length == MaxStringLength && (skipped > 2 || (skipped > 0 && At(text, end) != '\r')) &&
+            !Repeated(Repeat::LongLine))
+        {
+            Warn(end,
+                 "the line is longer than 255 characters: " + std::string(program) +
+                     " reads only the first 255 of " + what(),
+                 Repeat::LongLine);
+        }
         return true;
     }
 
@@ -260,10 +315,8 @@ class Reader
         }
         const bool hexadecimal = at < length && token[at] == '$';
         at += hexadecimal ? 1 : 0;
-        while (at + 1 < length && token[at] == '0')
-        {
-            ++at;
-        }
+        // The last digit stays, so that a text of zeros keeps one.
+        at += length > at ? RunOf(token + at, length - at - 1, '0') : 0;
         const char* largest = hexadecimal ? (negative ? "8000" : "7FFF") : (negative ? "32768" : "32767");
         const std::size_t digits = length - at;
         const std::size_t largestDigits = std::strlen(largest);
@@ -287,6 +340,12 @@ class Reader
     std::size_t firsts[static_cast<int>(Repeat::Count)] = {};
 };
 
+// A fixed description, for the reads that take one lazily.
+auto Words(const char* text)
+{
+    return [text] { return std::string(text); };
+}
+
 std::string Of(const char* thing, long long index, long long count)
 {
     return std::string(thing) + " " + Number(index) + " of " + Number(count);
@@ -295,7 +354,7 @@ std::string Of(const char* thing, long long index, long long count)
 void CheckToRoman(Reader& reader)
 {
     std::int16_t n = 0;
-    if (!reader.Open() || !reader.Int(n, "its number") || !reader.Skip())
+    if (!reader.Open() || !reader.Int(n, Words("its number")) || !reader.Skip())
     {
         return;
     }
@@ -305,7 +364,7 @@ void CheckToRoman(Reader& reader)
 void CheckFromRoman(Reader& reader)
 {
     CountedString numeral;
-    if (!reader.Open() || !reader.Rest(numeral, "the numeral's line") || !reader.Skip())
+    if (!reader.Open() || !reader.RestAndSkip(numeral, Words("the numeral's line")))
     {
         return;
     }
@@ -402,46 +461,83 @@ std::string NoPairReason(const TextView& line, int blank, unsigned char first, u
     return "'" + Shown(&first, 1) + "' and '" + Shown(&second, 1) + "' are not two of the letters A, B and C";
 }
 
+// Whether the grammar stopped at a digit of the number's own base: at the
+// digit that makes its value too large.
+bool StopsAtLimit(const TextView& number, unsigned char stop)
+{
+    const bool hexadecimal =
+        std::memchr(number.first, '$', static_cast<std::size_t>(number.length)) != nullptr;
+    return hexadecimal ? std::isxdigit(stop) != 0 : std::isdigit(stop) != 0;
+}
+
 // One number text of a relation line: warns when it is no number, or beyond
 // 16 bits. Gives whether it is a number.
-bool RelationNumberText(Reader& reader, std::size_t lineStart, const TextView& line, const TextView& number,
-                        unsigned char letter)
+bool RelationNumberText(Reader& reader, std::size_t lineStart, const TextView& line,
+                        const RelationNumber& number, unsigned char letter)
 {
-    const std::size_t start = lineStart + static_cast<std::size_t>(number.first - line.first);
-    const std::string item = std::string("its ") + static_cast<char>(letter) + " item";
-    CountedString copy;
-    copy.length = number.length;
-    std::memcpy(copy.chars + 1, number.first, static_cast<std::size_t>(number.length));
+    const TextView text = number.text;
+    const std::size_t start = lineStart + static_cast<std::size_t>(text.first - line.first);
+    const auto item = [letter] { return std::string("its ") + static_cast<char>(letter) + " item"; };
+    // The program's own conversion; only a 0 can be a text that is no number.
+    const std::int16_t value = number;
+    // Eleven characters from a digit 1 to 9 are no number, either way they
+    // go on: past 2147483647 or not wholly digits. Once such a line is
+    // reported, the next is only counted.
+    if (value == 0 && text.length >= 11 && text.first[0] >= '1' && text.first[0] <= '9' &&
+        reader.Repeated(Repeat::NoItem))
+    {
+        return false;
+    }
     std::int16_t errorPos = 0;
-    const std::int16_t value = ParseInt(copy, errorPos);
+    if (value == 0)
+    {
+        // The grammar reads from the left and stops at the first character
+        // that fails, so a failure within a prefix is the whole text's. Only
+        // a prefix that ran out or passed needs the rest.
+        CountedString copy;
+        copy.length = std::min(text.length, PrefixLength);
+        std::memcpy(copy.chars + 1, text.first, static_cast<std::size_t>(copy.length));
+        ParseInt(copy, errorPos);
+        if (copy.length < text.length && (errorPos == 0 || errorPos > copy.length))
+        {
+            copy.length = text.length;
+            std::memcpy(copy.chars + 1, text.first, static_cast<std::size_t>(text.length));
+            ParseInt(copy, errorPos);
+        }
+    }
     if (errorPos == 0)
     {
-        std::size_t skipped = 0;
-        while (number.first[skipped] == ' ')
-        {
-            ++skipped;
-        }
-        reader.Range(start + skipped, static_cast<std::size_t>(number.length) - skipped,
-                     static_cast<std::size_t>(MaxStringLength), value, "the number of " + item);
+        const std::size_t skipped = RunOf(text.first, static_cast<std::size_t>(text.length), ' ');
+        reader.Range(start + skipped, text.first + skipped, static_cast<std::size_t>(text.length) - skipped,
+                     static_cast<std::size_t>(MaxStringLength), value,
+                     [&] { return "the number of " + item(); });
         return true;
     }
-    std::string why;
-    if (number.length == 0)
+    if (reader.Repeated(Repeat::NoItem))
     {
-        why = "the number of " + item + " is missing";
+        return false;
+    }
+    std::string why;
+    if (text.length == 0)
+    {
+        why = "the number of " + item() + " is missing";
     }
     else
     {
-        const unsigned char stop = errorPos <= number.length ? number.first[errorPos - 1] : 0;
-        why = "the number of " + item + ", '" + Shown(number.first, static_cast<std::size_t>(number.length)) +
+        const unsigned char stop = errorPos <= text.length ? text.first[errorPos - 1] : 0;
+        why = "the number of " + item() + ", '" + Shown(text.first, static_cast<std::size_t>(text.length)) +
               "', is not a number";
-        if (stop == ' ' && errorPos == number.length)
+        if (stop == ' ' && errorPos == text.length)
         {
             why += " (a trailing blank?)";
         }
         else if (stop == ' ')
         {
             why += " (a blank inside it)";
+        }
+        else if (StopsAtLimit(text, stop))
+        {
+            why += " (above 2147483647, or $FFFFFFFF)";
         }
     }
     reader.Warn(start, "relation line names no item: " + why + ", so it reads as 0", Repeat::NoItem);
@@ -455,6 +551,10 @@ void CheckRelation(Reader& reader, std::size_t lineStart, std::int16_t countC)
                       (highLetter == 'C' && lowLetter == 'B');
     if (!pair)
     {
+        if (reader.Repeated(Repeat::NoItem))
+        {
+            return;
+        }
         const int blank = PositionIn(line, ' ');
         const unsigned char first = line.length >= 1 ? line.first[0] : 0;
         const unsigned char second = blank + 1 <= line.length ? line.first[blank] : 0;
@@ -464,28 +564,33 @@ void CheckRelation(Reader& reader, std::size_t lineStart, std::int16_t countC)
                     Repeat::NoItem);
         return;
     }
-    const bool highIsNumber = RelationNumberText(reader, lineStart, line, highNumber.text, highLetter);
-    const bool lowIsNumber = RelationNumberText(reader, lineStart, line, lowNumber.text, lowLetter);
+    const bool highIsNumber = RelationNumberText(reader, lineStart, line, highNumber, highLetter);
+    const bool lowIsNumber = RelationNumberText(reader, lineStart, line, lowNumber, lowLetter);
     const std::int16_t high = highNumber;
     const std::int16_t low = lowNumber;
     const std::size_t highStart = lineStart + static_cast<std::size_t>(highNumber.text.first - line.first);
     const std::size_t lowStart = lineStart + static_cast<std::size_t>(lowNumber.text.first - line.first);
-    const std::string highItem = std::string("its ") + static_cast<char>(highLetter) + " item";
-    if (highIsNumber && (high < 1 || high > ChainItems))
+    if (!highIsNumber || !lowIsNumber)
+    {
+        return;
+    }
+    if ((high < 1 || high > ChainItems) && !reader.Repeated(Repeat::NoItem))
     {
         reader.Warn(highStart,
-                    "relation line names no item: the number of " + highItem + " is " + Number(high) +
-                        ", outside 1 to 1000",
+                    std::string("relation line names no item: the number of its ") +
+                        static_cast<char>(highLetter) + " item is " + Number(high) + ", outside 1 to 1000",
                     Repeat::NoItem);
     }
-    else if (highIsNumber && highLetter == 'C' && high > countC)
+    else if (high >= 1 && high <= ChainItems && highLetter == 'C' && high > countC &&
+             !reader.Repeated(Repeat::NoItem))
     {
         reader.Warn(highStart,
                     "relation line names C item " + Number(high) + ", above countC (" + Number(countC) +
                         "): its chain is never written",
                     Repeat::NoItem);
     }
-    else if (lowIsNumber && lowLetter != 'A' && (low < 1 || low > ChainItems))
+    else if (high >= 1 && high <= ChainItems && !(highLetter == 'C' && high > countC) && lowLetter != 'A' &&
+             (low < 1 || low > ChainItems) && !reader.Repeated(Repeat::NoItem))
     {
         reader.Warn(lowStart,
                     "relation line names no item: the number of its B item is " + Number(low) +
@@ -502,17 +607,17 @@ void CheckChains(Reader& reader)
     std::int16_t relationCount = 0;
     // Both passes of chains read the same operations from the first
     // character, so one pass meets everything that either meets.
-    if (!reader.Open() || !reader.Int(countA, "countA, the first number of the header"))
+    if (!reader.Open() || !reader.Int(countA, Words("countA, the first number of the header")))
     {
         return;
     }
     const std::size_t headerStart = reader.tokenStart;
-    if (!reader.Int(countB, "countB, the second number of the header"))
+    if (!reader.Int(countB, Words("countB, the second number of the header")))
     {
         return;
     }
     const std::size_t countBStart = reader.tokenStart;
-    if (!reader.Int(countC, "countC, the third number of the header"))
+    if (!reader.Int(countC, Words("countC, the third number of the header")))
     {
         return;
     }
@@ -537,7 +642,7 @@ void CheckChains(Reader& reader)
                     "the header's three counts do not stand on one line: this one is read as countC, "
                     "and the rest of its line is skipped");
     }
-    if (!reader.Int(relationCount, "the relation count") || !reader.Skip())
+    if (!reader.Int(relationCount, Words("the relation count")) || !reader.Skip())
     {
         return;
     }
@@ -550,11 +655,12 @@ void CheckChains(Reader& reader)
     {
         if (reader.AtTextEnd())
         {
-            reader.TextEnds(Of("relation line", i, relationCount) + ": the rest read as empty lines");
+            reader.TextEnds(
+                [&] { return Of("relation line", i, relationCount) + ": the rest read as empty lines"; });
             return;
         }
         const std::size_t lineStart = reader.Offset();
-        if (!reader.Rest(relationLine, Of("relation line", i, relationCount)) || !reader.Skip())
+        if (!reader.RestAndSkip(relationLine, [&] { return Of("relation line", i, relationCount); }))
         {
             return;
         }
@@ -567,7 +673,7 @@ void CheckChains(Reader& reader)
 void CheckPoints(Reader& reader, const char* program)
 {
     std::int16_t count = 0;
-    if (!reader.Open() || !reader.Int(count, "the point count") || !reader.Skip())
+    if (!reader.Open() || !reader.Int(count, Words("the point count")) || !reader.Skip())
     {
         return;
     }
@@ -586,17 +692,18 @@ void CheckPoints(Reader& reader, const char* program)
     {
         std::int16_t x = 0;
         std::int16_t y = 0;
-        if (!reader.Int(x, "the x of " + Of("point", i, count)))
+        if (!reader.Int(x, [&] { return "the x of " + Of("point", i, count); }))
         {
             return;
         }
         const std::size_t xStart = reader.tokenStart;
         const bool xAtEnd = reader.atEnd;
-        if (!reader.Int(y, "the y of " + Of("point", i, count)) || !reader.Skip())
+        if (!reader.Int(y, [&] { return "the y of " + Of("point", i, count); }) || !reader.Skip())
         {
             return;
         }
-        if (!xAtEnd && !reader.atEnd && CrossesLineEnd(reader.text, xStart, reader.tokenStart))
+        if (!xAtEnd && !reader.atEnd && CrossesLineEnd(reader.text, xStart, reader.tokenStart) &&
+            !reader.Repeated(Repeat::PointAcrossLines))
         {
             reader.Warn(reader.tokenStart,
                         "the y of point " + Number(i) +
@@ -610,7 +717,7 @@ void CheckPoints(Reader& reader, const char* program)
 void CheckMembers(Reader& reader)
 {
     std::int16_t itemCount = 0;
-    if (!reader.Open() || !reader.Int(itemCount, "the item count"))
+    if (!reader.Open() || !reader.Int(itemCount, Words("the item count")))
     {
         return;
     }
@@ -632,7 +739,8 @@ void CheckMembers(Reader& reader)
     std::vector<std::int16_t> kindOf(static_cast<std::size_t>(std::max<int>(itemCount, 0)) + 1);
     for (std::int16_t i = 1; i <= itemCount; ++i)
     {
-        if (!reader.Int(kindOf[i], "the kind of " + Of("item", i, itemCount)) || !reader.Skip())
+        if (!reader.Int(kindOf[i], [&] { return "the kind of " + Of("item", i, itemCount); }) ||
+            !reader.Skip())
         {
             return;
         }
@@ -655,12 +763,12 @@ void CheckMembers(Reader& reader)
         }
         std::int16_t kind = 0;
         std::int16_t memberCount = 0;
-        if (!reader.Int(kind, "the kind of " + Of("item", i, itemCount)))
+        if (!reader.Int(kind, [&] { return "the kind of " + Of("item", i, itemCount); }))
         {
             return;
         }
         const std::size_t kindStart = reader.tokenStart;
-        if (kind != kindOf[i] && !reader.atEnd)
+        if (kind != kindOf[i] && !reader.atEnd && !reader.Repeated(Repeat::KindMoved))
         {
             reader.Warn(kindStart,
                         "the second pass reads this as the kind of item " + Number(i) + ", " + Number(kind) +
@@ -668,7 +776,7 @@ void CheckMembers(Reader& reader)
                             ": a blank line or a short member list moves the second pass off the item lines",
                         Repeat::KindMoved);
         }
-        if (!reader.Int(memberCount, "the member count of item " + Number(i)))
+        if (!reader.Int(memberCount, [&] { return "the member count of item " + Number(i); }))
         {
             return;
         }
@@ -684,11 +792,12 @@ void CheckMembers(Reader& reader)
         for (std::int16_t j = 1; j <= memberCount; ++j)
         {
             std::int16_t member = 0;
-            if (!reader.Int(member, "member " + Number(j) + " of item " + Number(i)))
+            if (!reader.Int(member, [&] { return "member " + Number(j) + " of item " + Number(i); }))
             {
                 return;
             }
-            if (!reader.atEnd && (member < 1 || member > itemCount))
+            if (!reader.atEnd && (member < 1 || member > itemCount) &&
+                !reader.Repeated(Repeat::MemberOutside))
             {
                 reader.Warn(reader.tokenStart,
                             "member " + Number(member) + " of item " + Number(i) + " names no item (1 to " +
@@ -697,7 +806,7 @@ void CheckMembers(Reader& reader)
             }
             lastStart = reader.atEnd ? lastStart : reader.tokenStart;
         }
-        if (CrossesLineEnd(reader.text, kindStart, lastStart))
+        if (CrossesLineEnd(reader.text, kindStart, lastStart) && !reader.Repeated(Repeat::MembersPastLine))
         {
             reader.Warn(lastStart,
                         "item " + Number(i) + "'s line holds fewer than its " + Number(memberCount) +
@@ -783,9 +892,7 @@ int CheckFolder(Program program, const std::string& folder, std::FILE* out)
     }
     const std::string path = shown.empty() ? "input.txt" : shown + "/input.txt";
     static InputText text;
-    text.bytes.clear();
-    text.lineStarts.clear();
-    text.textEnd = 0;
+    ReleaseInput(text);
     Problems problems;
 
     // The layer keeps only 79 characters of a name, so the file is opened
@@ -834,5 +941,6 @@ int CheckFolder(Program program, const std::string& folder, std::FILE* out)
     std::stable_sort(problems.begin(), problems.end(),
                      [](const Problem& left, const Problem& right) { return left.offset < right.offset; });
     Print(out, path, text, problems);
+    ReleaseInput(text);
     return static_cast<int>(problems.size());
 }

@@ -1,10 +1,22 @@
 #include "batchprograms/InputText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__unix__)
+#define BATCHPROGRAMS_MAP_FILES 1
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -24,55 +36,264 @@ std::string Count(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// What one character below code 27 adds to the counts: text[at] is the
+// file's character base + at, previous the one before text[0] or -1. Only
+// the characters before decide, so a text can be counted in parts. True at
+// a code 26, where the counts end.
+inline bool Note(ControlCounts& counts, const unsigned char* text, std::size_t at, std::size_t base,
+                 int previous)
+{
+    const unsigned char character = text[at];
+    const int before = at == 0 ? previous : text[at - 1];
+    if (character == EndOfFileMark)
+    {
+        counts.firstMark = base + at;
+        return true;
+    }
+    if (character == LineFeed && before != CarriageReturn)
+    {
+        counts.firstBare = counts.bareLineFeeds++ == 0 ? base + at : counts.firstBare;
+    }
+    else if (character == CarriageReturn)
+    {
+        ++counts.carriageReturns;
+        if (before == CarriageReturn)
+        {
+            counts.firstDouble = counts.doubleReturns++ == 0 ? base + at - 1 : counts.firstDouble;
+        }
+    }
+    else if (character == 0)
+    {
+        counts.firstNul = counts.nulCount++ == 0 ? base + at : counts.firstNul;
+    }
+    return false;
+}
+
+// The whole file as a mapping of its pages, where the system offers one:
+// the window is then the whole file, which is neither copied nor read
+// again. False leaves the file to the window's reads.
+bool MapInput(const char* name, InputText& text)
+{
+#if BATCHPROGRAMS_MAP_FILES
+    if (!InputTextDetail::mapFiles)
+    {
+        return false;
+    }
+    const int handle = open(name, O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+    {
+        return false;
+    }
+    struct stat status;
+    bool mapped = false;
+    if (fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, handle, 0);
+        if (mapping != MAP_FAILED)
+        {
+            text.mapping = mapping;
+            text.mappingSize = size;
+            text.windowData = static_cast<const unsigned char*>(mapping);
+            text.windowStart = 0;
+            text.windowLength = size;
+            mapped = true;
+        }
+    }
+    close(handle);
+    return mapped;
+#else
+    static_cast<void>(name);
+    static_cast<void>(text);
+    return false;
+#endif
+}
+
 } // namespace
+
+bool InputTextDetail::mapFiles = true;
+
+bool InputTextDetail::CountControlsPlain(ControlCounts& counts, const unsigned char* text, std::size_t count,
+                                         std::size_t base, int previous)
+{
+    for (std::size_t at = 0; at < count; ++at)
+    {
+        if (text[at] < 27 && Note(counts, text, at, base, previous))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+#if defined(__SSE2__)
+bool InputTextDetail::CountControlsSixteens(ControlCounts& counts, const unsigned char* text,
+                                            std::size_t count, std::size_t base, int previous)
+{
+    const __m128i highest = _mm_set1_epi8(26);
+    // A character is at most 26 where it equals its minimum with 26.
+    const auto low = [&highest](const unsigned char* place)
+    {
+        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place));
+        return _mm_cmpeq_epi8(_mm_min_epu8(characters, highest), characters);
+    };
+    // Notes the characters of a 16-character step; true at a code 26.
+    const auto step = [&](std::size_t at)
+    {
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(low(text + at))); mask != 0;
+             mask &= mask - 1)
+        {
+            if (Note(counts, text, at + static_cast<std::size_t>(std::countr_zero(mask)), base, previous))
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::size_t at = 0;
+    // Text holds few such characters: 64 without one are passed at once.
+    for (; at + 64 <= count; at += 64)
+    {
+        const __m128i any = _mm_or_si128(_mm_or_si128(low(text + at), low(text + at + 16)),
+                                         _mm_or_si128(low(text + at + 32), low(text + at + 48)));
+        if (_mm_movemask_epi8(any) != 0 && (step(at) || step(at + 16) || step(at + 32) || step(at + 48)))
+        {
+            return true;
+        }
+    }
+    for (; at + 16 <= count; at += 16)
+    {
+        if (step(at))
+        {
+            return true;
+        }
+    }
+    return CountControlsPlain(counts, text + at, count - at, base + at, at == 0 ? previous : text[at - 1]);
+}
+#endif
+
+bool InputTextDetail::CountControls(ControlCounts& counts, const unsigned char* text, std::size_t count,
+                                    std::size_t base, int previous)
+{
+#if defined(__SSE2__)
+    return CountControlsSixteens(counts, text, count, base, previous);
+#else
+    return CountControlsPlain(counts, text, count, base, previous);
+#endif
+}
+
+const unsigned char* InputTextDetail::Refill(InputText& text, std::size_t first)
+{
+    text.window.resize(WindowSize);
+    text.windowData = text.window.data();
+    text.windowStart = first;
+    text.windowLength = 0;
+    if (text.file != nullptr && std::fseek(text.file, static_cast<long>(first), SEEK_SET) == 0)
+    {
+        text.windowLength = std::fread(text.window.data(), 1, WindowSize, text.file);
+    }
+    return text.window.data();
+}
+
+void ReleaseInput(InputText& text)
+{
+#if BATCHPROGRAMS_MAP_FILES
+    if (text.mapping != nullptr)
+    {
+        munmap(text.mapping, text.mappingSize);
+    }
+#endif
+    text.mapping = nullptr;
+    text.mappingSize = 0;
+    text.windowData = text.window.data();
+    if (text.file != nullptr)
+    {
+        std::fclose(text.file);
+    }
+    text.file = nullptr;
+    text.size = 0;
+    text.textEnd = 0;
+    text.controls = {};
+    text.windowStart = 0;
+    text.windowLength = 0;
+    text.lineStarts.clear();
+    text.indexComplete = false;
+}
 
 bool LoadInput(const char* name, InputText& text, std::string& reason)
 {
-    text.bytes.clear();
-    text.lineStarts.clear();
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
+    ReleaseInput(text);
+    text.file = std::fopen(name, "rb");
+    if (text.file == nullptr)
     {
         reason = std::strerror(errno);
         return false;
     }
-    // Grown as it is read, so that the memory is that of the file even
-    // where its size cannot be asked for first.
-    unsigned char block[65536];
-    std::size_t taken = 0;
-    while ((taken = std::fread(block, 1, sizeof block, file)) > 0)
+    if (MapInput(name, text))
     {
-        text.bytes.insert(text.bytes.end(), block, block + taken);
+        text.size = text.mappingSize;
+        const bool marked = InputTextDetail::CountControls(text.controls, text.windowData, text.size, 0, -1);
+        text.textEnd = marked ? text.controls.firstMark : text.size;
+        return true;
     }
-    const bool failed = std::ferror(file) != 0;
-    if (failed)
+    // One pass through the window counts the line ends, NULs and the first
+    // code 26, and finds the size; the window then holds the last part.
+    text.window.resize(WindowSize);
+    text.windowData = text.window.data();
+    bool marked = false;
+    int previous = -1;
+    std::size_t base = 0;
+    std::size_t taken = 0;
+    while ((taken = std::fread(text.window.data(), 1, WindowSize, text.file)) > 0)
+    {
+        marked = marked ||
+                 InputTextDetail::CountControls(text.controls, text.window.data(), taken, base, previous);
+        previous = text.window[taken - 1];
+        text.windowStart = base;
+        text.windowLength = taken;
+        base += taken;
+    }
+    if (std::ferror(text.file) != 0)
     {
         reason = std::strerror(errno);
+        ReleaseInput(text);
+        return false;
     }
-    std::fclose(file);
-    const void* mark =
-        text.bytes.empty() ? nullptr : std::memchr(text.bytes.data(), EndOfFileMark, text.bytes.size());
-    text.textEnd =
-        mark == nullptr
-            ? text.bytes.size()
-            : static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - text.bytes.data());
-    return !failed;
+    text.size = base;
+    text.textEnd = marked ? text.controls.firstMark : base;
+    return true;
 }
 
 void LineAndColumn(InputText& text, std::size_t offset, long long& line, long long& column)
 {
+    // Only a report asks for lines, so the index grows then, and only as far
+    // as the place asked for, from the CR and LF that memchr finds.
     if (text.lineStarts.empty())
     {
         text.lineStarts.push_back(0);
-        const std::size_t size = text.bytes.size();
-        for (std::size_t at = 0; at < size; ++at)
+        text.indexComplete = false;
+    }
+    const std::size_t size = text.size;
+    const auto find = [&text, size](unsigned char character, std::size_t from)
+    { return FindIn(text, character, from, size); };
+    std::size_t at = text.lineStarts.back();
+    if (!text.indexComplete && at <= offset)
+    {
+        std::size_t lineFeed = find(LineFeed, at);
+        std::size_t carriageReturn = find(CarriageReturn, at);
+        while (at <= offset)
         {
-            const unsigned char character = text.bytes[at];
-            if (character == LineFeed ||
-                (character == CarriageReturn && (at + 1 == size || text.bytes[at + 1] != LineFeed)))
+            if (lineFeed == size && carriageReturn == size)
             {
-                text.lineStarts.push_back(at + 1);
+                text.indexComplete = true;
+                break;
             }
+            // A CR and the LF right after it end one line.
+            at = carriageReturn < lineFeed ? carriageReturn + (carriageReturn + 1 == lineFeed ? 2 : 1)
+                                           : lineFeed + 1;
+            text.lineStarts.push_back(at);
+            lineFeed = lineFeed < at ? find(LineFeed, at) : lineFeed;
+            carriageReturn = carriageReturn < at ? find(CarriageReturn, at) : carriageReturn;
         }
     }
     const auto after = std::upper_bound(text.lineStarts.begin(), text.lineStarts.end(), offset);
@@ -80,24 +301,40 @@ void LineAndColumn(InputText& text, std::size_t offset, long long& line, long lo
     column = static_cast<long long>(offset - *(after - 1)) + 1;
 }
 
-bool CrossesLineEnd(const InputText& text, std::size_t first, std::size_t last)
+std::size_t FindIn(InputText& text, unsigned char character, std::size_t first, std::size_t last)
 {
-    return last > first && std::memchr(text.bytes.data() + first, CarriageReturn, last - first) != nullptr;
+    while (first < last)
+    {
+        const std::size_t count = std::min(last - first, WindowSize);
+        const unsigned char* part = Span(text, first, count);
+        const void* found = std::memchr(part, character, count);
+        if (found != nullptr)
+        {
+            return first + static_cast<std::size_t>(static_cast<const unsigned char*>(found) - part);
+        }
+        first += count;
+    }
+    return last;
 }
 
-std::size_t TokenStart(const InputText& text, std::size_t offset)
+bool CrossesLineEnd(InputText& text, std::size_t first, std::size_t last)
 {
-    while (offset < text.textEnd && text.bytes[offset] <= Separator)
+    return FindIn(text, CarriageReturn, first, last) < last;
+}
+
+std::size_t TokenStart(InputText& text, std::size_t offset)
+{
+    while (offset < text.textEnd && At(text, offset) <= Separator)
     {
         ++offset;
     }
     return offset;
 }
 
-void ScanBytes(const InputText& text, const std::string& path, Problems& problems)
+void ScanBytes(InputText& text, const std::string& path, Problems& problems)
 {
-    const unsigned char* const bytes = text.bytes.data();
-    const std::size_t size = text.bytes.size();
+    const unsigned char* const bytes = Span(text, 0, std::min<std::size_t>(text.size, 3));
+    const std::size_t size = text.size;
     const std::size_t end = text.textEnd;
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     {
@@ -117,41 +354,14 @@ void ScanBytes(const InputText& text, const std::string& path, Problems& problem
                 " >input.new && mv input.new " + ShellWord(path));
     }
 
-    // One pass over the readable text for every line end and NUL.
-    std::size_t bareLineFeeds = 0;
-    std::size_t firstBare = 0;
-    std::size_t carriageReturns = 0;
-    std::size_t doubleReturns = 0;
-    std::size_t firstDouble = 0;
-    std::size_t nulCount = 0;
-    std::size_t firstNul = 0;
-    for (std::size_t at = 0; at < end; ++at)
-    {
-        const unsigned char character = bytes[at];
-        if (character > CarriageReturn)
-        {
-            continue;
-        }
-        if (character == LineFeed && (at == 0 || bytes[at - 1] != CarriageReturn))
-        {
-            firstBare = bareLineFeeds == 0 ? at : firstBare;
-            ++bareLineFeeds;
-        }
-        else if (character == CarriageReturn)
-        {
-            ++carriageReturns;
-            if (at + 1 < end && bytes[at + 1] == CarriageReturn)
-            {
-                firstDouble = doubleReturns == 0 ? at : firstDouble;
-                ++doubleReturns;
-            }
-        }
-        else if (character == 0)
-        {
-            firstNul = nulCount == 0 ? at : firstNul;
-            ++nulCount;
-        }
-    }
+    const ControlCounts& counts = text.controls;
+    const std::size_t bareLineFeeds = counts.bareLineFeeds;
+    const std::size_t firstBare = counts.firstBare;
+    const std::size_t carriageReturns = counts.carriageReturns;
+    const std::size_t doubleReturns = counts.doubleReturns;
+    const std::size_t firstDouble = counts.firstDouble;
+    const std::size_t nulCount = counts.nulCount;
+    const std::size_t firstNul = counts.firstNul;
     if (bareLineFeeds > 0)
     {
         // A file with no CR at all takes the plain conversion; a mixed one
@@ -186,7 +396,7 @@ void ScanBytes(const InputText& text, const std::string& path, Problems& problem
             "a code 26 ends the readable text here: the " + Count(size - end - 1, "character", "characters") +
                 " after it are never read");
     }
-    if (end > 0 && bytes[end - 1] != CarriageReturn && bytes[end - 1] != LineFeed)
+    if (end > 0 && At(text, end - 1) != CarriageReturn && At(text, end - 1) != LineFeed)
     {
         Add(problems, end - 1, "the last line has no line end", "printf '\\r\\n' >>" + ShellWord(path));
     }

@@ -8,7 +8,9 @@
 // pairs' ratios with its lower and upper quartile, the peak resident memory
 // of both in KiB, the number of pairs, and the median processor times (user
 // and system) of both with the median of their ratios. A run that does not
-// end with exit code 0 ends the timing with exit code 1.
+// end with exit code 0 ends the timing with exit code 1; PAIRS_FIRST_STATUS
+// names another exit code for the first command, such as a checker's 1 for
+// a file it has warnings for.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +47,7 @@ double Microseconds(const timeval& time)
 
 // Runs the command once; gives its time and the processor time it used, in
 // microseconds, and raises peak to its peak resident memory.
-bool Run(const char* directory, char** command, double& time, double& cpu, long& peak)
+bool Run(const char* directory, char** command, double& time, double& cpu, long& peak, int expected = 0)
 {
     const double start = Now();
     const pid_t child = fork();
@@ -75,7 +77,7 @@ bool Run(const char* directory, char** command, double& time, double& cpu, long&
     time = Now() - start;
     cpu = Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime);
     peak = std::max(peak, usage.ru_maxrss);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected)
     {
         std::fprintf(stderr, "pairs: %s in %s ended with status %d\n", command[0], directory, status);
         return false;
@@ -120,12 +122,14 @@ int main(int argc, char** argv)
     char** first = argv + 4;
     argv[separator] = nullptr;
     char** second = argv + separator + 1;
+    const char* const statusText = std::getenv("PAIRS_FIRST_STATUS");
+    const int firstStatus = statusText != nullptr ? std::atoi(statusText) : 0;
 
     long firstPeak = 0;
     long secondPeak = 0;
     double unused = 0;
     // One run of each first, so that both start from a warm file cache.
-    if (!Run(directory, first, unused, unused, firstPeak) ||
+    if (!Run(directory, first, unused, unused, firstPeak, firstStatus) ||
         !Run(directory, second, unused, unused, secondPeak))
     {
         return 1;
@@ -137,13 +141,13 @@ int main(int argc, char** argv)
         bool ran = false;
         if (pair % 2 == 0)
         {
-            ran = Run(directory, first, firstTimes[pair], firstCpu[pair], firstPeak) &&
+            ran = Run(directory, first, firstTimes[pair], firstCpu[pair], firstPeak, firstStatus) &&
                   Run(directory, second, secondTimes[pair], secondCpu[pair], secondPeak);
         }
         else
         {
             ran = Run(directory, second, secondTimes[pair], secondCpu[pair], secondPeak) &&
-                  Run(directory, first, firstTimes[pair], firstCpu[pair], firstPeak);
+                  Run(directory, first, firstTimes[pair], firstCpu[pair], firstPeak, firstStatus);
         }
         if (!ran)
         {

@@ -1,9 +1,11 @@
 #include "batchprograms/Check.h"
+#include "batchprograms/InputText.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -146,17 +148,32 @@ TEST_F(CheckTest, ReportsTheBytesThatNoProgramSees)
          {{":2:1: warning", "3 characters after it"}}},
         {"code 26 at the end", Program::ToRoman, "7\r\n\x1A", {}},
         {"no last line end", Program::ToRoman, "7", {{":1:1: warning", "no line end"}}},
+        {"an LF past the first window",
+         Program::ToRoman,
+         "7\r\n" + std::string(300000, ' ') + "\n",
+         {{":2:300001: warning", "1 line ends with LF alone"}}},
     };
-    for (const Case& row : cases)
+    // Read through the mapping and through the window alike.
+    for (const bool mapped : {true, false})
     {
-        Expect(row);
+        SCOPED_TRACE(mapped ? "mapped" : "through the window");
+        InputTextDetail::mapFiles = mapped;
+        for (const Case& row : cases)
+        {
+            Expect(row);
+        }
     }
+    InputTextDetail::mapFiles = true;
 }
 
 TEST_F(CheckTest, NamesTheTokenAndCountThatStopAProgram)
 {
     const Case cases[] = {
         {"toroman word", Program::ToRoman, "  12abc\r\n", {{":1:3: error", "'12abc' is not a number"}}},
+        {"a token past the first window",
+         Program::ToRoman,
+         std::string(300000, ' ') + "x\r\n",
+         {{":1:300001: error", "'x' is not a number"}}},
         {"a token on a later line",
          Program::ToRoman,
          "\r\n\r\n  x\r\n",
@@ -188,10 +205,17 @@ TEST_F(CheckTest, NamesTheTokenAndCountThatStopAProgram)
          {{":2:7: error", "'y' is not a number, where members reads member 2 of item 1"}}},
         {"fromroman lower case", Program::FromRoman, "XIv\r\n", {{":1:3: error", "capitals only"}}},
     };
-    for (const Case& row : cases)
+    // Read through the mapping and through the window alike.
+    for (const bool mapped : {true, false})
     {
-        Expect(row);
+        SCOPED_TRACE(mapped ? "mapped" : "through the window");
+        InputTextDetail::mapFiles = mapped;
+        for (const Case& row : cases)
+        {
+            Expect(row);
+        }
     }
+    InputTextDetail::mapFiles = true;
 }
 
 TEST_F(CheckTest, WarnsWhereAProgramQuietlyReadsOtherwise)
@@ -277,6 +301,18 @@ TEST_F(CheckTest, SaysWhyARelationLineNamesNoItem)
          header + "B1001 A3\r\n",
          {{":3:2: warning", "1001, outside 1 to 1000"}}},
         {"C above countC", Program::Chains, header + "C4 A3\r\n", {{":3:2: warning", "above countC (3)"}}},
+        {"a number too large",
+         Program::Chains,
+         header + "B1 A2147483648\r\n",
+         {{":3:5: warning", "(above 2147483647"}}},
+        {"two numbers too large",
+         Program::Chains,
+         "3 3 3\r\n3\r\nB1 A12345678901\r\nB2 A9876543210x\r\nB3 A0\r\n",
+         {{":3:5: warning", "(above 2147483647, or $FFFFFFFF), so it reads as 0 (and 1 more like it)"}}},
+        {"a number and a letter",
+         Program::Chains,
+         header + "B1 A12a\r\n",
+         {{":3:5: warning", "'12a', is not a number, so"}}},
         {"a C number of 0",
          Program::Chains,
          header + "C0 B1\r\n",
@@ -321,6 +357,81 @@ TEST_F(CheckTest, ReportsAFolderOrFileThatCannotBeRead)
     EXPECT_NE(lines[0].find(": error: cannot be"), std::string::npos) << lines[0];
     lines = Check(Program::Chains, folder / "none", count);
     ASSERT_EQ(count, 1);
+}
+
+using CountBody = bool (*)(ControlCounts&, const unsigned char*, std::size_t, std::size_t, int);
+
+// Counts the text in parts of the given size, as the window does.
+ControlCounts CountInParts(CountBody body, const std::vector<unsigned char>& text, std::size_t part)
+{
+    ControlCounts counts;
+    counts.firstMark = text.size();
+    int previous = -1;
+    for (std::size_t base = 0; base < text.size(); base += part)
+    {
+        const std::size_t count = std::min(part, text.size() - base);
+        if (body(counts, text.data() + base, count, base, previous))
+        {
+            break;
+        }
+        previous = text[base + count - 1];
+    }
+    return counts;
+}
+
+// Every body, whole and in parts of every size up to 40, against the plain
+// one whole, on texts that put each kind of character at every place of a
+// 16- and 64-character step and at the end of the text.
+TEST(CountControls, EveryBodyAndEveryPartingCountsAlike)
+{
+    std::mt19937 generator(17);
+    const unsigned char kinds[] = {'\n', '\r', 0, 26, 'x', 27, 255, ' '};
+    std::vector<CountBody> bodies = {InputTextDetail::CountControlsPlain, InputTextDetail::CountControls};
+#if defined(__SSE2__)
+    bodies.push_back(InputTextDetail::CountControlsSixteens);
+#endif
+    for (int round = 0; round < 600; ++round)
+    {
+        std::vector<unsigned char> text(static_cast<std::size_t>(round % 150));
+        for (unsigned char& character : text)
+        {
+            character = generator() % 4 == 0 ? kinds[generator() % 8] : 'a';
+        }
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        const ControlCounts plain = CountInParts(InputTextDetail::CountControlsPlain, text, text.size() + 1);
+        for (const CountBody body : bodies)
+        {
+            for (std::size_t part = 1; part <= 41; part += part < 41 ? 1 : 1000)
+            {
+                const std::size_t size = part == 41 ? text.size() + 1 : part;
+                const ControlCounts other = CountInParts(body, text, size);
+                EXPECT_EQ(other.bareLineFeeds, plain.bareLineFeeds);
+                EXPECT_EQ(other.firstBare, plain.firstBare);
+                EXPECT_EQ(other.carriageReturns, plain.carriageReturns);
+                EXPECT_EQ(other.doubleReturns, plain.doubleReturns);
+                EXPECT_EQ(other.firstDouble, plain.firstDouble);
+                EXPECT_EQ(other.nulCount, plain.nulCount);
+                EXPECT_EQ(other.firstNul, plain.firstNul);
+                EXPECT_EQ(other.firstMark, plain.firstMark);
+            }
+        }
+    }
+}
+
+// The plain count itself, on a text small enough to count by eye.
+TEST(CountControls, CountsLineEndsAndNulsBeforeTheMark)
+{
+    const std::string text = std::string("a\nb\r\r\nc\0d\r\n\n\x1A\n\0", 15);
+    const ControlCounts counts = CountInParts(InputTextDetail::CountControlsPlain,
+                                              std::vector<unsigned char>(text.begin(), text.end()), 100);
+    EXPECT_EQ(counts.bareLineFeeds, 2u);
+    EXPECT_EQ(counts.firstBare, 1u);
+    EXPECT_EQ(counts.carriageReturns, 3u);
+    EXPECT_EQ(counts.doubleReturns, 1u);
+    EXPECT_EQ(counts.firstDouble, 3u);
+    EXPECT_EQ(counts.nulCount, 1u);
+    EXPECT_EQ(counts.firstNul, 7u);
+    EXPECT_EQ(counts.firstMark, 12u);
 }
 
 } // namespace
