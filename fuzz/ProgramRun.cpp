@@ -2,7 +2,7 @@
 
 #include "common/Platform.h"
 #include "common/TextFile.h"
-#include "common/TextFileState.h"
+#include "common/Inspection.h"
 
 #include <cstdio>
 #include <cstdlib>

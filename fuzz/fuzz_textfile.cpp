@@ -6,7 +6,7 @@
 // order of the operations; the rest is the file.
 #include "common/Platform.h"
 #include "common/TextFile.h"
-#include "common/TextFileState.h"
+#include "common/Inspection.h"
 
 #include "ReadingModel.h"
 

@@ -1,7 +1,10 @@
 // The point table's operations that rects calls for every pair or right
 // angle, inline so that its loops make no call for each. Included by
-// Points.h only.
+// Points.h, which it includes first, so that it compiles alone too.
 #pragma once
+
+#include "common/Kernels.h"
+#include "rectangles/Points.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,11 +28,60 @@ inline int Slot(std::uint32_t key)
     return static_cast<int>((key * 2654435769u) >> 22);
 }
 
+// The two kernels of PerpendicularCandidates, with its signature.
+
+// One point at a time.
+inline std::uint32_t PerpendicularCandidatesPlain(const PointLanes& lanes, int first, int count,
+                                                  std::uint16_t dx, std::uint16_t dy, std::uint16_t level)
+{
+    std::uint32_t candidates = 0;
+    for (int lane = 0; lane < LaneGroup && first + lane <= count; ++lane)
+    {
+        const auto sum =
+            static_cast<std::uint16_t>(lanes.xs[first + lane] * dx + lanes.ys[first + lane] * dy);
+        candidates |= static_cast<std::uint32_t>(sum == level) << lane;
+    }
+    return candidates;
+}
+
+#if defined(__SSE2__)
 // Eight 16-bit lanes, one SSE2 register, which every x86-64 has. The
 // compiler's vector type, because it makes no vector code of the plain loop.
 typedef std::uint16_t Lanes __attribute__((vector_size(16)));
 constexpr int LaneCount = 8;
 static_assert(LaneGroup == 2 * LaneCount);
+
+// Sixteen points at once.
+inline std::uint32_t PerpendicularCandidatesSse2(const PointLanes& lanes, int first, int count,
+                                                 std::uint16_t dx, std::uint16_t dy, std::uint16_t level)
+{
+    Lanes lowX;
+    Lanes highX;
+    Lanes lowY;
+    Lanes highY;
+    std::memcpy(&lowX, &lanes.xs[first], sizeof lowX);
+    std::memcpy(&highX, &lanes.xs[first + LaneCount], sizeof highX);
+    std::memcpy(&lowY, &lanes.ys[first], sizeof lowY);
+    std::memcpy(&highY, &lanes.ys[first + LaneCount], sizeof highY);
+    const Lanes lowZero = reinterpret_cast<Lanes>(lowX * dx + lowY * dy == level);
+    const Lanes highZero = reinterpret_cast<Lanes>(highX * dx + highY * dy == level);
+    // Each lane is all ones or all zeros, so packing the sixteen lanes into
+    // bytes keeps them, and the bytes' top bits are the mask.
+    auto candidates = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_packs_epi16(reinterpret_cast<__m128i>(lowZero), reinterpret_cast<__m128i>(highZero))));
+    if (candidates == 0)
+    {
+        return 0;
+    }
+    // Lanes past count hold no point.
+    const int inTable = count - first + 1;
+    if (inTable < LaneGroup)
+    {
+        candidates &= (1u << inTable) - 1;
+    }
+    return candidates;
+}
+#endif
 
 } // namespace PointsDetail
 
@@ -54,50 +106,11 @@ inline std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::in
 inline std::uint32_t PerpendicularCandidates(const PointLanes& lanes, int first, int count, std::uint16_t dx,
                                              std::uint16_t dy, std::uint16_t level)
 {
-    using PointsDetail::LaneCount;
-    using PointsDetail::Lanes;
-    Lanes lowX;
-    Lanes highX;
-    Lanes lowY;
-    Lanes highY;
-    std::memcpy(&lowX, &lanes.xs[first], sizeof lowX);
-    std::memcpy(&highX, &lanes.xs[first + LaneCount], sizeof highX);
-    std::memcpy(&lowY, &lanes.ys[first], sizeof lowY);
-    std::memcpy(&highY, &lanes.ys[first + LaneCount], sizeof highY);
-    const Lanes lowZero = reinterpret_cast<Lanes>(lowX * dx + lowY * dy == level);
-    const Lanes highZero = reinterpret_cast<Lanes>(highX * dx + highY * dy == level);
 #if defined(__SSE2__)
-    // Each lane is all ones or all zeros, so packing the sixteen lanes into
-    // bytes keeps them, and the bytes' top bits are the mask.
-    auto candidates = static_cast<std::uint32_t>(_mm_movemask_epi8(
-        _mm_packs_epi16(reinterpret_cast<__m128i>(lowZero), reinterpret_cast<__m128i>(highZero))));
-    if (candidates == 0)
+    if (ActiveKernel() != Kernel::Plain) [[likely]]
     {
-        return 0;
+        return PointsDetail::PerpendicularCandidatesSse2(lanes, first, count, dx, dy, level);
     }
-#else
-    std::uint64_t words[2];
-    const Lanes anyZero = lowZero | highZero;
-    std::memcpy(words, &anyZero, sizeof words);
-    if ((words[0] | words[1]) == 0)
-    {
-        return 0;
-    }
-    // Each lane holds its own bit, so or-ing the lanes together gives the mask.
-    const Lanes lowBits = {1, 2, 4, 8, 16, 32, 64, 128};
-    const Lanes highBits = {256, 512, 1024, 2048, 4096, 8192, 16384, 32768};
-    const Lanes bits = (lowZero & lowBits) | (highZero & highBits);
-    std::memcpy(words, &bits, sizeof words);
-    std::uint64_t folded = words[0] | words[1];
-    folded |= folded >> 32;
-    folded |= folded >> 16;
-    auto candidates = static_cast<std::uint32_t>(folded & 0xFFFFu);
 #endif
-    // Lanes past count hold no point.
-    const int inTable = count - first + 1;
-    if (inTable < LaneGroup)
-    {
-        candidates &= (1u << inTable) - 1;
-    }
-    return candidates;
+    return PointsDetail::PerpendicularCandidatesPlain(lanes, first, count, dx, dy, level);
 }

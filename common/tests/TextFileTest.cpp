@@ -1,7 +1,8 @@
 #include "common/TextFile.h"
 
+#include "common/Inspection.h"
+#include "common/NumberGrammar.h"
 #include "common/Platform.h"
-#include "common/TextFileState.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -266,35 +267,125 @@ TEST_F(TextFileTest, ReadIntPassesOverSeparatorsAndLineEnds)
 // What each read of the input gives, and the pending error after it: the
 // next numbers, with a SkipLine or a ReadRest in between at the places that
 // the sequence picks, until the text or the first failure ends it.
-std::vector<int> ReadAll(const std::string& input, int chunk, std::int16_t (*read)(TextFile&))
+template <class Reader> std::vector<int> ReadAll(Reader& reader)
 {
-    disk.input = input;
-    disk.chunk = chunk;
-    TextFile source{};
-    ClearPendingError();
-    OpenRead(source, "input.txt");
     std::vector<int> results;
-    for (int step = 0; step < 400 && PendingError() == 0; ++step)
+    for (int step = 0; step < 400 && reader.Error() == 0; ++step)
     {
         if (step % 11 == 5)
         {
-            SkipLine(source);
+            reader.SkipLine();
         }
         else if (step % 13 == 7)
         {
-            CountedString text{};
-            ReadRest(source, text);
-            results.push_back(-100000 - text.length);
+            results.push_back(-100000 - reader.ReadRestLength());
         }
-        results.push_back(read(source));
-        results.push_back(PendingError());
+        results.push_back(reader.ReadInt());
+        results.push_back(reader.Error());
     }
-    CloseFile(source);
-    ClearPendingError();
     return results;
 }
 
-TEST_F(TextFileTest, ReadIntGivesWhatTheWholeOperationGivesAcrossEveryBoundary)
+// The layer behind the fake disk, in reads of chunk characters.
+struct LayerReader
+{
+    TextFile source{};
+
+    LayerReader(const std::string& input, int chunk)
+    {
+        disk.input = input;
+        disk.chunk = chunk;
+        ClearPendingError();
+        OpenRead(source, "input.txt");
+    }
+    ~LayerReader()
+    {
+        CloseFile(source);
+        ClearPendingError();
+    }
+    int ReadInt()
+    {
+        return ::ReadInt(source);
+    }
+    int ReadRestLength()
+    {
+        CountedString text{};
+        ReadRest(source, text);
+        return text.length;
+    }
+    void SkipLine()
+    {
+        ::SkipLine(source);
+    }
+    int Error() const
+    {
+        return PendingError();
+    }
+};
+
+// The reading rules one character at a time over the whole text, with the
+// layer's plain number grammar: the oracle of every fast read.
+struct PlainReader
+{
+    std::string text;
+    size_t at = 0;
+    int error = 0;
+
+    explicit PlainReader(const std::string& input) : text(input.substr(0, input.find('\x1a')))
+    {
+    }
+    int ReadInt()
+    {
+        while (at < text.size() && static_cast<unsigned char>(text[at]) <= 32)
+        {
+            ++at;
+        }
+        std::string token;
+        for (; at < text.size() && static_cast<unsigned char>(text[at]) > 32; ++at)
+        {
+            if (token.size() < 32)
+            {
+                token += text[at];
+            }
+        }
+        std::int16_t value = 0;
+        int stop = 0;
+        if (!token.empty() &&
+            !TextFileDetail::ConvertNumber(reinterpret_cast<const unsigned char*>(token.data()),
+                                           static_cast<int>(token.size()), value, stop))
+        {
+            error = 106;
+            value = 0;
+        }
+        return value;
+    }
+    int ReadRestLength()
+    {
+        int length = 0;
+        for (; at < text.size() && text[at] != '\r' && length < 255; ++at)
+        {
+            ++length;
+        }
+        return length;
+    }
+    void SkipLine()
+    {
+        while (at < text.size())
+        {
+            if (text[at++] == '\r')
+            {
+                at += at < text.size() && text[at] == '\n' ? 1 : 0;
+                return;
+            }
+        }
+    }
+    int Error() const
+    {
+        return error;
+    }
+};
+
+TEST_F(TextFileTest, ReadIntGivesWhatThePlainRulesGiveAcrossEveryBoundary)
 {
     // Tokens of one to four digits take the token cursor; every other token,
     // a code 26 ahead and the last 64 characters of a block take the whole
@@ -351,25 +442,27 @@ TEST_F(TextFileTest, ReadIntGivesWhatTheWholeOperationGivesAcrossEveryBoundary)
             text += pieces[pick];
             text += draw(4) == 0 ? "\r\n" : " ";
         }
+        PlainReader plain(text);
+        const std::vector<int> expected = ReadAll(plain);
         for (int chunk : {1, 3, 64, 100, ReadBlockSize})
         {
             SCOPED_TRACE("input " + std::to_string(input) + " in reads of " + std::to_string(chunk));
-            EXPECT_EQ(ReadAll(text, chunk, ReadInt), ReadAll(text, chunk, TextFileDetail::ReadIntInFull));
+            LayerReader layer(text, chunk);
+            EXPECT_EQ(ReadAll(layer), expected);
         }
     }
 }
 
 TEST_F(TextFileTest, ReadIntTakesShortNumbersFromTheTokenCursor)
 {
-    // The cursor is in use, so the comparison with the whole operation above
-    // compares two paths. The first read finds the buffer empty and fills it.
+    // The cursor is in use, so the comparison with the plain rules above
+    // covers it. The first read finds the buffer empty and fills it.
     OpenInput("12 3456\r\n7" + std::string(100, ' '));
     EXPECT_EQ(ReadInt(file), 12);
     EXPECT_EQ(ReadInt(file), 3456);
-    EXPECT_EQ(file.tokenCursor, file.position);
-    EXPECT_NE(file.tokenEnds, 0u);
+    EXPECT_TRUE(file.read.KnowsTokens());
     EXPECT_EQ(ReadInt(file), 7);
-    EXPECT_EQ(file.position, 10);
+    EXPECT_EQ(ReadOffset(file), 10);
 }
 
 TEST_F(TextFileTest, TokensLeftInTheCursorAreNotReadOnceTheFileIsClosed)
@@ -652,43 +745,6 @@ TEST_F(TextFileTest, ALineEndIsForgottenWithItsBlock)
     EXPECT_EQ(ReadInt(file), 1234);
     SkipLine(file);
     EXPECT_EQ(ReadInt(file), 77);
-}
-
-TEST(LineEnd, BothScansFindTheFirstCrOrCodeTwentySix)
-{
-    // Codes around 13 and 26 stand before the end, which the scans must pass
-    // over; the end lies at every place of a step, and past the count too.
-    using Scan = int (*)(const unsigned char*, int);
-    std::vector<Scan> scans = {TextFileDetail::LineEndInSixteens};
-    if (TextFileDetail::WideLineScan())
-    {
-        scans.push_back(TextFileDetail::LineEndInThirtyTwos);
-    }
-    // Half of the texts are plain letters, where nothing but the end passes
-    // a first coarse test.
-    const unsigned char noise[] = {'a', 0, 10, 12, 14, 25, 27, 32, 141, 154};
-    constexpr int Size = 400;
-    static unsigned char text[Size + ViewSlack];
-    unsigned seed = 7;
-    for (Scan scan : scans)
-    {
-        for (int count = 0; count <= 330; ++count)
-        {
-            for (int end = 0; end <= count + 130 && end < Size; ++end)
-            {
-                for (unsigned char mark : {13, 26})
-                {
-                    for (int i = 0; i < Size + ViewSlack; ++i)
-                    {
-                        text[i] = end % 2 == 0 ? 'a' : noise[Draw(seed, sizeof noise)];
-                    }
-                    text[end] = mark;
-                    const int expected = end < count ? end : count;
-                    ASSERT_EQ(scan(text, count), expected) << "count " << count << ", end " << end;
-                }
-            }
-        }
-    }
 }
 
 TEST(ParseIntValue, GivesParseIntsValueForEveryText)
