@@ -841,6 +841,83 @@ TEST(PositionIn, FindsTheFirstCharacterInsideTheTextOnly)
     }
 }
 
+TEST_F(TextFileTest, AnOpenForgetsWhatWasKnownOfTheOldBlock)
+{
+    // A SkipLine or a ReadInt first after the open must read the new file,
+    // not take a line end or tokens left from before: after nothing (a
+    // fresh file), after a line read in place, after tokens of the cursor.
+    struct Case
+    {
+        const char* what;
+        void (*before)();
+    };
+    const Case cases[] = {
+        {"a fresh file", [] {}},
+        {"a line read in place",
+         []
+         {
+             LineView line{};
+             ReadRest(file, line);
+         }},
+        {"tokens of the cursor", [] { ReadInt(file); }},
+    };
+    const std::string input = "12 34\r\n56" + std::string(100, ' ');
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.before != cases[0].before)
+        {
+            OpenInput(input);
+            c.before();
+        }
+        OpenInput(input);
+        SkipLine(file);
+        EXPECT_EQ(ReadInt(file), 56);
+        OpenRead(file, "input.txt");
+        EXPECT_EQ(ReadInt(file), 12);
+        EXPECT_EQ(PendingError(), 0);
+    }
+}
+
+TEST_F(TextFileTest, ReadOffsetCountsWhatTheReadsConsumed)
+{
+    // Lines of 1000 characters put a line end, a token and a line's rest
+    // across each 64 KiB block boundary in turn.
+    std::string input;
+    while (input.size() < 3 * static_cast<size_t>(ReadBlockSize))
+    {
+        input += "123 " + std::string(990 + input.size() % 7, 'x') + "\r\n";
+    }
+    for (int chunk : {ReadBlockSize, 1000, 7})
+    {
+        SCOPED_TRACE(chunk);
+        SetUp();
+        OpenInput(input, chunk);
+        EXPECT_EQ(ReadOffset(file), 0);
+        size_t at = 0;
+        while (at < input.size())
+        {
+            EXPECT_EQ(ReadInt(file), 123);
+            // The separator after the token stays unread.
+            ASSERT_EQ(ReadOffset(file), static_cast<long long>(at + 3));
+            CountedString rest{};
+            ReadRest(file, rest);
+            const size_t lineEnd = input.find('\r', at);
+            ASSERT_EQ(ReadOffset(file), static_cast<long long>(std::min(lineEnd, at + 3 + 255)));
+            SkipLine(file);
+            at = lineEnd + 2;
+            ASSERT_EQ(ReadOffset(file), static_cast<long long>(at));
+        }
+        // A second open starts again at 0.
+        OpenRead(file, "input.txt");
+        EXPECT_EQ(ReadOffset(file), 0);
+        EXPECT_EQ(ReadInt(file), 123);
+        EXPECT_EQ(ReadOffset(file), 3);
+        EXPECT_EQ(PendingError(), 0);
+    }
+}
+
 TEST_F(TextFileTest, OpenReadStartsAgainAtTheFirstCharacter)
 {
     OpenInput("5 6\r\n");
@@ -945,6 +1022,52 @@ TEST_F(TextFileTest, WriteIntWritesEveryValueInDecimalWithoutBlanks)
     CloseFile(file);
     EXPECT_EQ(disk.output, expected);
     EXPECT_EQ(PendingError(), 0);
+}
+
+TEST_F(TextFileTest, AWriteThatFillsTheBlockExactlyPassesItOnAtOnce)
+{
+    // Each write ends exactly on the block's last character, from a held
+    // count that the earlier characters set; the block must be on its way
+    // before the next write.
+    struct Case
+    {
+        const char* what;
+        int held;
+        void (*write)();
+        int afterHeld;
+    };
+    const Case cases[] = {
+        {"WriteText of 8 after 120", 120, [] { WriteText(file, "abcdefgh"); }, 0},
+        {"WriteText of 1 after 127", 127, [] { WriteText(file, "a"); }, 0},
+        {"WriteText of 128 after 0", 0, [] { WriteText(file, Text(std::string(128, 't'))); }, 0},
+        {"WriteText of 100 after 28", 28, [] { WriteText(file, Text(std::string(100, 't'))); }, 0},
+        {"WriteText of 9 after 119", 119, [] { WriteText(file, "abcdefghi"); }, 0},
+        {"WriteInt of 5 digits after 123", 123, [] { WriteInt(file, 12345); }, 0},
+        {"WriteInt of -32768 after 122", 122, [] { WriteInt(file, -32768); }, 0},
+        {"WriteInt of 1 digit after 127", 127, [] { WriteInt(file, 7); }, 0},
+        {"WriteInt of 5 digits after 125", 125, [] { WriteInt(file, 12345); }, 2},
+        {"WriteChar after 127", 127, [] { WriteChar(file, 'c'); }, 0},
+        {"EndLine after 126", 126, [] { EndLine(file); }, 0},
+        {"EndLine after 127", 127, [] { EndLine(file); }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        OpenWrite(file, "output.txt");
+        for (int i = 0; i < c.held; ++i)
+        {
+            WriteChar(file, '.');
+        }
+        c.write();
+        EXPECT_EQ(disk.writeSizes, std::vector<int>{WriteBlockSize});
+        EXPECT_EQ(disk.output.size(), static_cast<size_t>(WriteBlockSize));
+        CloseFile(file);
+        const std::vector<int> sizes =
+            c.afterHeld == 0 ? std::vector<int>{WriteBlockSize} : std::vector<int>{WriteBlockSize, c.afterHeld};
+        EXPECT_EQ(disk.writeSizes, sizes);
+        EXPECT_EQ(PendingError(), 0);
+    }
 }
 
 TEST_F(TextFileTest, CharactersReachTheFileInBlocksOf128AndAtClose)
