@@ -87,6 +87,13 @@ const NamedKernel kernels[] = {{"plain", Kernel::Plain}, {"sse2", Kernel::Sse2},
 // standard output, so that a run says what it did not cover.
 std::vector<NamedKernel> RunnableKernels()
 {
+    for (const NamedKernel& kernel : kernels)
+    {
+        if (ActiveKernel() == kernel.kernel)
+        {
+            std::printf("the run's kernel: %s\n", kernel.name);
+        }
+    }
     std::vector<NamedKernel> runnable;
     for (const NamedKernel& kernel : kernels)
     {

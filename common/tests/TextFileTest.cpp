@@ -405,6 +405,12 @@ TEST_F(TextFileTest, ReadIntGivesWhatThePlainRulesGiveAcrossEveryBoundary)
         "65535",
         "65536",
         "99999",
+        "123456",
+        "1234567",
+        "12345678",
+        "123456789",
+        "1234567890",
+        "000000012",
         "-5",
         "+3",
         "$ff",
@@ -1063,8 +1069,8 @@ TEST_F(TextFileTest, AWriteThatFillsTheBlockExactlyPassesItOnAtOnce)
         EXPECT_EQ(disk.writeSizes, std::vector<int>{WriteBlockSize});
         EXPECT_EQ(disk.output.size(), static_cast<size_t>(WriteBlockSize));
         CloseFile(file);
-        const std::vector<int> sizes =
-            c.afterHeld == 0 ? std::vector<int>{WriteBlockSize} : std::vector<int>{WriteBlockSize, c.afterHeld};
+        const std::vector<int> sizes = c.afterHeld == 0 ? std::vector<int>{WriteBlockSize}
+                                                        : std::vector<int>{WriteBlockSize, c.afterHeld};
         EXPECT_EQ(disk.writeSizes, sizes);
         EXPECT_EQ(PendingError(), 0);
     }
