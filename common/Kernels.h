@@ -48,10 +48,9 @@ inline Kernel ActiveKernel()
     return kernel != Kernel{} ? kernel : TextFileDetail::ChooseKernelNow();
 }
 
-// Whether this processor and build can run the kernel.
+// Whether this processor and build can run the kernel: the kernels are
+// ordered, each needing what the one before it needs.
 inline bool CanRunKernel(Kernel kernel)
 {
-    return ChooseKernel(HostFeatures(), kernel == Kernel::Plain  ? "plain"
-                                        : kernel == Kernel::Sse2 ? "sse2"
-                                                                 : "avx2") == kernel;
+    return kernel <= ChooseKernel(HostFeatures(), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "common/LineScan.h"
 
+#include "common/TextCodes.h"
 #include "common/TextFile.h"
 
 #if defined(__SSE2__)
@@ -13,8 +14,8 @@ static_assert(ViewSlack >= TextFileDetail::LineScanSlack);
 namespace
 {
 
-constexpr unsigned char CarriageReturn = 13;
-constexpr unsigned char EndOfFileMark = 26;
+using TextFileDetail::CarriageReturn;
+using TextFileDetail::EndOfFileMark;
 
 #if defined(__SSE2__)
 struct Sse2Vector

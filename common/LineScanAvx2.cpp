@@ -1,6 +1,7 @@
 // Compiled for AVX2 alone; run only where the kernel choice finds AVX2.
 #include "common/LineScan.h"
 #include "common/LineScanVector.h"
+#include "common/TextCodes.h"
 
 #include <immintrin.h>
 
@@ -23,16 +24,16 @@ struct Avx2Vector
 
     static bool AnyUpToMark(__m256i characters)
     {
-        const __m256i marks = _mm256_set1_epi8(26);
+        const __m256i marks = _mm256_set1_epi8(TextFileDetail::EndOfFileMark);
         return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(characters, marks), marks)) != 0;
     }
 
     // A bit for each character, set where it is a CR or a code 26.
     static unsigned Ends(__m256i characters)
     {
-        return static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(characters, _mm256_set1_epi8(13)),
-                                                 _mm256_cmpeq_epi8(characters, _mm256_set1_epi8(26)))));
+        return static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_cmpeq_epi8(characters, _mm256_set1_epi8(TextFileDetail::CarriageReturn)),
+                            _mm256_cmpeq_epi8(characters, _mm256_set1_epi8(TextFileDetail::EndOfFileMark)))));
     }
 };
 

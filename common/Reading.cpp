@@ -3,21 +3,21 @@
 #include "common/Inspection.h"
 #include "common/NumberGrammar.h"
 #include "common/Platform.h"
+#include "common/TextCodes.h"
 #include "common/TokenClasses.h"
 
 #include <cstring>
 
+using TextFileDetail::EndOfFileMark;
+using TextFileDetail::LineFeed;
 using TextFileDetail::pendingError;
+using TextFileDetail::Separator;
 using TextFileDetail::SetError;
 
 namespace
 {
 
 constexpr int EndOfText = -1;
-constexpr unsigned char LineFeed = 10;
-// Codes 0 up to Separator end a number token; EndOfFileMark ends the text.
-constexpr unsigned char Separator = 32;
-constexpr unsigned char EndOfFileMark = 26;
 // Only this many characters of a token count.
 constexpr int MaxTokenLength = 32;
 

@@ -8,6 +8,7 @@
 #include "common/Digits.h"
 #include "common/LineScan.h"
 #include "common/RunError.h"
+#include "common/TextCodes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -55,9 +56,10 @@ inline void ReadRest(TextFile& file, LineView& line)
         // In place when the CR and the character after it lie in this block:
         // SkipLine then reads no other block over the text, and it is kept
         // for SkipLine.
-        if (end < block.filled - 1 && file.buffer[end] == 13)
+        if (end < block.filled - 1 && file.buffer[end] == TextFileDetail::CarriageReturn)
         {
-            block.KeepLineEnd(end, end + 1 + static_cast<int>(file.buffer[end + 1] == 10));
+            block.KeepLineEnd(end,
+                              end + 1 + static_cast<int>(file.buffer[end + 1] == TextFileDetail::LineFeed));
             const int length =
                 end - block.position < MaxStringLength ? end - block.position : MaxStringLength;
             line.text = {file.buffer + block.position, length};

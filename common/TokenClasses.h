@@ -3,6 +3,8 @@
 // plain one, and one of 16-character (SSE2) steps on x86 builds.
 #pragma once
 
+#include "common/TextCodes.h"
+
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,9 +32,9 @@ inline CharacterClasses ClassifyPlain(const unsigned char* text)
     for (int index = 0; index < CursorSpan; ++index)
     {
         const unsigned char character = text[index];
-        classes.tokenCharacters |= static_cast<std::uint64_t>(character > 32) << index;
+        classes.tokenCharacters |= static_cast<std::uint64_t>(character > Separator) << index;
         classes.digits |= static_cast<std::uint64_t>(character >= '0' && character <= '9') << index;
-        classes.marks |= static_cast<std::uint64_t>(character == 26) << index;
+        classes.marks |= static_cast<std::uint64_t>(character == EndOfFileMark) << index;
     }
     return classes;
 }
@@ -41,10 +43,10 @@ inline CharacterClasses ClassifyPlain(const unsigned char* text)
 inline CharacterClasses ClassifySse2(const unsigned char* text)
 {
     CharacterClasses classes{0, 0, 0};
-    const __m128i lowest = _mm_set1_epi8(33);
+    const __m128i lowest = _mm_set1_epi8(Separator + 1);
     const __m128i zero = _mm_set1_epi8('0');
     const __m128i nine = _mm_set1_epi8(9);
-    const __m128i mark = _mm_set1_epi8(26);
+    const __m128i mark = _mm_set1_epi8(EndOfFileMark);
     for (int part = 0; part < CursorSpan / 16; ++part)
     {
         const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));

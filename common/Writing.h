@@ -7,6 +7,7 @@
 
 #include "common/Digits.h"
 #include "common/RunError.h"
+#include "common/TextCodes.h"
 
 #include <cstdint>
 
@@ -74,8 +75,8 @@ inline void EndLine(TextFile& file)
 {
     if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
     {
-        file.buffer[file.write.held] = 13;
-        file.buffer[file.write.held + 1] = 10;
+        file.buffer[file.write.held] = TextFileDetail::CarriageReturn;
+        file.buffer[file.write.held + 1] = TextFileDetail::LineFeed;
         file.write.held += 2;
         if (file.write.held >= WriteBlockSize) [[unlikely]]
         {

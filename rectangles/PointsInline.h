@@ -37,8 +37,10 @@ inline std::uint32_t PerpendicularCandidatesPlain(const PointLanes& lanes, int f
     std::uint32_t candidates = 0;
     for (int lane = 0; lane < LaneGroup && first + lane <= count; ++lane)
     {
-        const auto sum =
-            static_cast<std::uint16_t>(lanes.xs[first + lane] * dx + lanes.ys[first + lane] * dy);
+        // In 32 bits without sign, whose wrap leaves the low 16 bits right.
+        const std::uint32_t x = lanes.xs[first + lane];
+        const std::uint32_t y = lanes.ys[first + lane];
+        const auto sum = static_cast<std::uint16_t>(x * dx + y * dy);
         candidates |= static_cast<std::uint32_t>(sum == level) << lane;
     }
     return candidates;
