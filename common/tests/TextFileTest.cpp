@@ -753,7 +753,7 @@ TEST_F(TextFileTest, ALineEndIsForgottenWithItsBlock)
     EXPECT_EQ(ReadInt(file), 77);
 }
 
-TEST(ParseIntValue, GivesParseIntsValueForEveryText)
+TEST(ParseIntValue, ParseIntAndParseIntValueGiveWhatThePlainGrammarGivesForEveryText)
 {
     std::vector<std::string> texts = {"",
                                       " ",
@@ -826,8 +826,21 @@ TEST(ParseIntValue, GivesParseIntsValueForEveryText)
         SCOPED_TRACE(text.substr(0, 40) + " of " + std::to_string(text.size()));
         std::memset(store, '9', sizeof store);
         std::memcpy(store, text.data(), text.size());
-        std::int16_t errorPos = 0;
-        EXPECT_EQ(ParseIntValue({store, static_cast<int>(text.size())}), ParseInt(Text(text), errorPos));
+        // The rule: blanks one at a time, then the plain grammar.
+        size_t blanks = 0;
+        while (blanks < text.size() && text[blanks] == ' ')
+        {
+            ++blanks;
+        }
+        std::int16_t value = 0;
+        int stop = 0;
+        const bool ok = TextFileDetail::ConvertNumber(store + blanks, static_cast<int>(text.size() - blanks),
+                                                      value, stop);
+        const int expectedPos = ok ? 0 : static_cast<int>(blanks) + stop + 1;
+        std::int16_t errorPos = -1;
+        EXPECT_EQ(ParseInt(Text(text), errorPos), ok ? value : 0);
+        EXPECT_EQ(errorPos, expectedPos);
+        EXPECT_EQ(ParseIntValue({store, static_cast<int>(text.size())}), ok ? value : 0);
     }
 }
 
