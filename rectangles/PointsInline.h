@@ -30,9 +30,11 @@ inline int Slot(std::uint32_t key)
 
 // The two kernels of PerpendicularCandidates, with its signature.
 
-// One point at a time.
-inline std::uint32_t PerpendicularCandidatesPlain(const PointLanes& lanes, int first, int count,
-                                                  std::uint16_t dx, std::uint16_t dy, std::uint16_t level)
+// One point at a time. Not inline in the loop that the vector kernel serves:
+// it would only spread that loop's code.
+[[gnu::noinline]] inline std::uint32_t PerpendicularCandidatesPlain(const PointLanes& lanes, int first,
+                                                                    int count, std::uint16_t dx,
+                                                                    std::uint16_t dy, std::uint16_t level)
 {
     std::uint32_t candidates = 0;
     for (int lane = 0; lane < LaneGroup && first + lane <= count; ++lane)
@@ -85,6 +87,21 @@ inline std::uint32_t PerpendicularCandidatesSse2(const PointLanes& lanes, int fi
 }
 #endif
 
+// The kernel choice as each file that includes this sees it: a copy of its
+// own, whose address is never taken, so that no call in rects' loop can
+// change it in the compiler's eyes. A group then costs a test of it, where
+// asking ActiveKernel measurably slowed rects.
+static Kernel laneKernel = Kernel{};
+
+inline bool VectorLanes()
+{
+    if (laneKernel == Kernel{}) [[unlikely]]
+    {
+        laneKernel = ActiveKernel();
+    }
+    return laneKernel != Kernel::Plain;
+}
+
 } // namespace PointsDetail
 
 inline std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::int16_t y, std::int16_t start)
@@ -109,7 +126,7 @@ inline std::uint32_t PerpendicularCandidates(const PointLanes& lanes, int first,
                                              std::uint16_t dy, std::uint16_t level)
 {
 #if defined(__SSE2__)
-    if (ActiveKernel() != Kernel::Plain) [[likely]]
+    if (PointsDetail::VectorLanes()) [[likely]]
     {
         return PointsDetail::PerpendicularCandidatesSse2(lanes, first, count, dx, dy, level);
     }
