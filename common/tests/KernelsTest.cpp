@@ -52,6 +52,23 @@ TEST(ChooseKernel, TakesTheBestTheProcessorHasUpToTheOneAsked)
     }
 }
 
+// Sets the switch, or removes it for none.
+void SetSwitch(const char* value)
+{
+#if defined(_WIN32)
+    _putenv_s("BATCHPROGRAMS_KERNEL", value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+    {
+        setenv("BATCHPROGRAMS_KERNEL", value, 1);
+    }
+    else
+    {
+        unsetenv("BATCHPROGRAMS_KERNEL");
+    }
+#endif
+}
+
 TEST(ChooseKernel, TheRunTakesTheKernelThatTheSwitchAsks)
 {
     const char* const before = std::getenv("BATCHPROGRAMS_KERNEL");
@@ -60,18 +77,11 @@ TEST(ChooseKernel, TheRunTakesTheKernelThatTheSwitchAsks)
     for (const char* request : {"plain", "sse2", "avx2", "other"})
     {
         SCOPED_TRACE(request);
-        setenv("BATCHPROGRAMS_KERNEL", request, 1);
+        SetSwitch(request);
         TextFileDetail::chosenKernel = Kernel{};
         EXPECT_EQ(ActiveKernel(), ChooseKernel(HostFeatures(), request));
     }
-    if (before != nullptr)
-    {
-        setenv("BATCHPROGRAMS_KERNEL", saved.c_str(), 1);
-    }
-    else
-    {
-        unsetenv("BATCHPROGRAMS_KERNEL");
-    }
+    SetSwitch(before != nullptr ? saved.c_str() : nullptr);
     TextFileDetail::chosenKernel = chosen;
 }
 
