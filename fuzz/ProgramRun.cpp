@@ -1,8 +1,8 @@
 #include "ProgramRun.h"
 
+#include "common/Inspection.h"
 #include "common/Platform.h"
 #include "common/TextFile.h"
-#include "common/TextFileState.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,10 @@
 // The point table's operations that rects calls for every pair or right
 // angle, inline so that its loops make no call for each. Included by
-// Points.h only.
+// Points.h, which it includes first, so that it compiles alone too.
 #pragma once
+
+#include "common/Kernels.h"
+#include "rectangles/Points.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,11 +28,98 @@ inline int Slot(std::uint32_t key)
     return static_cast<int>((key * 2654435769u) >> 22);
 }
 
+// The two kernels of PerpendicularCandidates, with its signature.
+
+// One point at a time. Not inline in the loop that the vector kernel serves:
+// it would only spread that loop's code.
+[[gnu::noinline]] inline std::uint32_t PerpendicularCandidatesPlain(const PointLanes& lanes, int first,
+                                                                    int count, std::uint16_t dx,
+                                                                    std::uint16_t dy, std::uint16_t level)
+{
+    std::uint32_t candidates = 0;
+    for (int lane = 0; lane < LaneGroup && first + lane <= count; ++lane)
+    {
+        // In 32 bits without sign, whose wrap leaves the low 16 bits right.
+        const std::uint32_t x = lanes.xs[first + lane];
+        const std::uint32_t y = lanes.ys[first + lane];
+        const auto sum = static_cast<std::uint16_t>(x * dx + y * dy);
+        candidates |= static_cast<std::uint32_t>(sum == level) << lane;
+    }
+    return candidates;
+}
+
+#if defined(__SSE2__)
 // Eight 16-bit lanes, one SSE2 register, which every x86-64 has. The
 // compiler's vector type, because it makes no vector code of the plain loop.
 typedef std::uint16_t Lanes __attribute__((vector_size(16)));
 constexpr int LaneCount = 8;
 static_assert(LaneGroup == 2 * LaneCount);
+
+// The query of a group in every lane, formed where the caller's loop can
+// form it once for all its groups.
+struct LaneQuery
+{
+    Lanes dx;
+    Lanes dy;
+    Lanes level;
+};
+
+inline LaneQuery QueryLanes(std::uint16_t dx, std::uint16_t dy, std::uint16_t level)
+{
+    return {Lanes{} + dx, Lanes{} + dy, Lanes{} + level};
+}
+
+// Sixteen points at once.
+inline std::uint32_t CandidatesInLanes(const PointLanes& lanes, int first, int count, const LaneQuery& query)
+{
+    Lanes lowX;
+    Lanes highX;
+    Lanes lowY;
+    Lanes highY;
+    std::memcpy(&lowX, &lanes.xs[first], sizeof lowX);
+    std::memcpy(&highX, &lanes.xs[first + LaneCount], sizeof highX);
+    std::memcpy(&lowY, &lanes.ys[first], sizeof lowY);
+    std::memcpy(&highY, &lanes.ys[first + LaneCount], sizeof highY);
+    const Lanes lowZero = reinterpret_cast<Lanes>(lowX * query.dx + lowY * query.dy == query.level);
+    const Lanes highZero = reinterpret_cast<Lanes>(highX * query.dx + highY * query.dy == query.level);
+    // Each lane is all ones or all zeros, so packing the sixteen lanes into
+    // bytes keeps them, and the bytes' top bits are the mask.
+    auto candidates = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_packs_epi16(reinterpret_cast<__m128i>(lowZero), reinterpret_cast<__m128i>(highZero))));
+    if (candidates == 0)
+    {
+        return 0;
+    }
+    // Lanes past count hold no point.
+    const int inTable = count - first + 1;
+    if (inTable < LaneGroup)
+    {
+        candidates &= (1u << inTable) - 1;
+    }
+    return candidates;
+}
+
+inline std::uint32_t PerpendicularCandidatesSse2(const PointLanes& lanes, int first, int count,
+                                                 std::uint16_t dx, std::uint16_t dy, std::uint16_t level)
+{
+    return CandidatesInLanes(lanes, first, count, QueryLanes(dx, dy, level));
+}
+#endif
+
+// The kernel choice as each file that includes this sees it: a copy of its
+// own, whose address is never taken, so that no call in rects' loop can
+// change it in the compiler's eyes. A group then costs a load and a test,
+// where asking ActiveKernel for each slowed rects by 3 %.
+static Kernel laneKernel = Kernel{};
+
+inline bool VectorLanes()
+{
+    if (laneKernel == Kernel{}) [[unlikely]]
+    {
+        laneKernel = ActiveKernel();
+    }
+    return laneKernel != Kernel::Plain;
+}
 
 } // namespace PointsDetail
 
@@ -54,50 +144,14 @@ inline std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::in
 inline std::uint32_t PerpendicularCandidates(const PointLanes& lanes, int first, int count, std::uint16_t dx,
                                              std::uint16_t dy, std::uint16_t level)
 {
-    using PointsDetail::LaneCount;
-    using PointsDetail::Lanes;
-    Lanes lowX;
-    Lanes highX;
-    Lanes lowY;
-    Lanes highY;
-    std::memcpy(&lowX, &lanes.xs[first], sizeof lowX);
-    std::memcpy(&highX, &lanes.xs[first + LaneCount], sizeof highX);
-    std::memcpy(&lowY, &lanes.ys[first], sizeof lowY);
-    std::memcpy(&highY, &lanes.ys[first + LaneCount], sizeof highY);
-    const Lanes lowZero = reinterpret_cast<Lanes>(lowX * dx + lowY * dy == level);
-    const Lanes highZero = reinterpret_cast<Lanes>(highX * dx + highY * dy == level);
 #if defined(__SSE2__)
-    // Each lane is all ones or all zeros, so packing the sixteen lanes into
-    // bytes keeps them, and the bytes' top bits are the mask.
-    auto candidates = static_cast<std::uint32_t>(_mm_movemask_epi8(
-        _mm_packs_epi16(reinterpret_cast<__m128i>(lowZero), reinterpret_cast<__m128i>(highZero))));
-    if (candidates == 0)
+    // The query is formed before the choice, so that the compiler forms it
+    // once before the caller's loop over the groups, as it would without one.
+    const PointsDetail::LaneQuery query = PointsDetail::QueryLanes(dx, dy, level);
+    if (PointsDetail::VectorLanes()) [[likely]]
     {
-        return 0;
+        return PointsDetail::CandidatesInLanes(lanes, first, count, query);
     }
-#else
-    std::uint64_t words[2];
-    const Lanes anyZero = lowZero | highZero;
-    std::memcpy(words, &anyZero, sizeof words);
-    if ((words[0] | words[1]) == 0)
-    {
-        return 0;
-    }
-    // Each lane holds its own bit, so or-ing the lanes together gives the mask.
-    const Lanes lowBits = {1, 2, 4, 8, 16, 32, 64, 128};
-    const Lanes highBits = {256, 512, 1024, 2048, 4096, 8192, 16384, 32768};
-    const Lanes bits = (lowZero & lowBits) | (highZero & highBits);
-    std::memcpy(words, &bits, sizeof words);
-    std::uint64_t folded = words[0] | words[1];
-    folded |= folded >> 32;
-    folded |= folded >> 16;
-    auto candidates = static_cast<std::uint32_t>(folded & 0xFFFFu);
 #endif
-    // Lanes past count hold no point.
-    const int inTable = count - first + 1;
-    if (inTable < LaneGroup)
-    {
-        candidates &= (1u << inTable) - 1;
-    }
-    return candidates;
+    return PointsDetail::PerpendicularCandidatesPlain(lanes, first, count, dx, dy, level);
 }

@@ -1,7 +1,8 @@
 #include "common/TextFile.h"
 
+#include "common/Inspection.h"
+#include "common/NumberGrammar.h"
 #include "common/Platform.h"
-#include "common/TextFileState.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -266,35 +267,125 @@ TEST_F(TextFileTest, ReadIntPassesOverSeparatorsAndLineEnds)
 // What each read of the input gives, and the pending error after it: the
 // next numbers, with a SkipLine or a ReadRest in between at the places that
 // the sequence picks, until the text or the first failure ends it.
-std::vector<int> ReadAll(const std::string& input, int chunk, std::int16_t (*read)(TextFile&))
+template <class Reader> std::vector<int> ReadAll(Reader& reader)
 {
-    disk.input = input;
-    disk.chunk = chunk;
-    TextFile source{};
-    ClearPendingError();
-    OpenRead(source, "input.txt");
     std::vector<int> results;
-    for (int step = 0; step < 400 && PendingError() == 0; ++step)
+    for (int step = 0; step < 400 && reader.Error() == 0; ++step)
     {
         if (step % 11 == 5)
         {
-            SkipLine(source);
+            reader.SkipLine();
         }
         else if (step % 13 == 7)
         {
-            CountedString text{};
-            ReadRest(source, text);
-            results.push_back(-100000 - text.length);
+            results.push_back(-100000 - reader.ReadRestLength());
         }
-        results.push_back(read(source));
-        results.push_back(PendingError());
+        results.push_back(reader.ReadInt());
+        results.push_back(reader.Error());
     }
-    CloseFile(source);
-    ClearPendingError();
     return results;
 }
 
-TEST_F(TextFileTest, ReadIntGivesWhatTheWholeOperationGivesAcrossEveryBoundary)
+// The layer behind the fake disk, in reads of chunk characters.
+struct LayerReader
+{
+    TextFile source{};
+
+    LayerReader(const std::string& input, int chunk)
+    {
+        disk.input = input;
+        disk.chunk = chunk;
+        ClearPendingError();
+        OpenRead(source, "input.txt");
+    }
+    ~LayerReader()
+    {
+        CloseFile(source);
+        ClearPendingError();
+    }
+    int ReadInt()
+    {
+        return ::ReadInt(source);
+    }
+    int ReadRestLength()
+    {
+        CountedString text{};
+        ReadRest(source, text);
+        return text.length;
+    }
+    void SkipLine()
+    {
+        ::SkipLine(source);
+    }
+    int Error() const
+    {
+        return PendingError();
+    }
+};
+
+// The reading rules one character at a time over the whole text, with the
+// layer's plain number grammar: the oracle of every fast read.
+struct PlainReader
+{
+    std::string text;
+    size_t at = 0;
+    int error = 0;
+
+    explicit PlainReader(const std::string& input) : text(input.substr(0, input.find('\x1a')))
+    {
+    }
+    int ReadInt()
+    {
+        while (at < text.size() && static_cast<unsigned char>(text[at]) <= 32)
+        {
+            ++at;
+        }
+        std::string token;
+        for (; at < text.size() && static_cast<unsigned char>(text[at]) > 32; ++at)
+        {
+            if (token.size() < 32)
+            {
+                token += text[at];
+            }
+        }
+        std::int16_t value = 0;
+        int stop = 0;
+        if (!token.empty() &&
+            !TextFileDetail::ConvertNumber(reinterpret_cast<const unsigned char*>(token.data()),
+                                           static_cast<int>(token.size()), value, stop))
+        {
+            error = 106;
+            value = 0;
+        }
+        return value;
+    }
+    int ReadRestLength()
+    {
+        int length = 0;
+        for (; at < text.size() && text[at] != '\r' && length < 255; ++at)
+        {
+            ++length;
+        }
+        return length;
+    }
+    void SkipLine()
+    {
+        while (at < text.size())
+        {
+            if (text[at++] == '\r')
+            {
+                at += at < text.size() && text[at] == '\n' ? 1 : 0;
+                return;
+            }
+        }
+    }
+    int Error() const
+    {
+        return error;
+    }
+};
+
+TEST_F(TextFileTest, ReadIntGivesWhatThePlainRulesGiveAcrossEveryBoundary)
 {
     // Tokens of one to four digits take the token cursor; every other token,
     // a code 26 ahead and the last 64 characters of a block take the whole
@@ -314,6 +405,12 @@ TEST_F(TextFileTest, ReadIntGivesWhatTheWholeOperationGivesAcrossEveryBoundary)
         "65535",
         "65536",
         "99999",
+        "123456",
+        "1234567",
+        "12345678",
+        "123456789",
+        "1234567890",
+        "000000012",
         "-5",
         "+3",
         "$ff",
@@ -351,25 +448,27 @@ TEST_F(TextFileTest, ReadIntGivesWhatTheWholeOperationGivesAcrossEveryBoundary)
             text += pieces[pick];
             text += draw(4) == 0 ? "\r\n" : " ";
         }
+        PlainReader plain(text);
+        const std::vector<int> expected = ReadAll(plain);
         for (int chunk : {1, 3, 64, 100, ReadBlockSize})
         {
             SCOPED_TRACE("input " + std::to_string(input) + " in reads of " + std::to_string(chunk));
-            EXPECT_EQ(ReadAll(text, chunk, ReadInt), ReadAll(text, chunk, TextFileDetail::ReadIntInFull));
+            LayerReader layer(text, chunk);
+            EXPECT_EQ(ReadAll(layer), expected);
         }
     }
 }
 
 TEST_F(TextFileTest, ReadIntTakesShortNumbersFromTheTokenCursor)
 {
-    // The cursor is in use, so the comparison with the whole operation above
-    // compares two paths. The first read finds the buffer empty and fills it.
+    // The cursor is in use, so the comparison with the plain rules above
+    // covers it. The first read finds the buffer empty and fills it.
     OpenInput("12 3456\r\n7" + std::string(100, ' '));
     EXPECT_EQ(ReadInt(file), 12);
     EXPECT_EQ(ReadInt(file), 3456);
-    EXPECT_EQ(file.tokenCursor, file.position);
-    EXPECT_NE(file.tokenEnds, 0u);
+    EXPECT_TRUE(file.read.KnowsTokens());
     EXPECT_EQ(ReadInt(file), 7);
-    EXPECT_EQ(file.position, 10);
+    EXPECT_EQ(ReadOffset(file), 10);
 }
 
 TEST_F(TextFileTest, TokensLeftInTheCursorAreNotReadOnceTheFileIsClosed)
@@ -654,44 +753,7 @@ TEST_F(TextFileTest, ALineEndIsForgottenWithItsBlock)
     EXPECT_EQ(ReadInt(file), 77);
 }
 
-TEST(LineEnd, BothScansFindTheFirstCrOrCodeTwentySix)
-{
-    // Codes around 13 and 26 stand before the end, which the scans must pass
-    // over; the end lies at every place of a step, and past the count too.
-    using Scan = int (*)(const unsigned char*, int);
-    std::vector<Scan> scans = {TextFileDetail::LineEndInSixteens};
-    if (TextFileDetail::WideLineScan())
-    {
-        scans.push_back(TextFileDetail::LineEndInThirtyTwos);
-    }
-    // Half of the texts are plain letters, where nothing but the end passes
-    // a first coarse test.
-    const unsigned char noise[] = {'a', 0, 10, 12, 14, 25, 27, 32, 141, 154};
-    constexpr int Size = 400;
-    static unsigned char text[Size + ViewSlack];
-    unsigned seed = 7;
-    for (Scan scan : scans)
-    {
-        for (int count = 0; count <= 330; ++count)
-        {
-            for (int end = 0; end <= count + 130 && end < Size; ++end)
-            {
-                for (unsigned char mark : {13, 26})
-                {
-                    for (int i = 0; i < Size + ViewSlack; ++i)
-                    {
-                        text[i] = end % 2 == 0 ? 'a' : noise[Draw(seed, sizeof noise)];
-                    }
-                    text[end] = mark;
-                    const int expected = end < count ? end : count;
-                    ASSERT_EQ(scan(text, count), expected) << "count " << count << ", end " << end;
-                }
-            }
-        }
-    }
-}
-
-TEST(ParseIntValue, GivesParseIntsValueForEveryText)
+TEST(ParseIntValue, ParseIntAndParseIntValueGiveWhatThePlainGrammarGivesForEveryText)
 {
     std::vector<std::string> texts = {"",
                                       " ",
@@ -764,8 +826,21 @@ TEST(ParseIntValue, GivesParseIntsValueForEveryText)
         SCOPED_TRACE(text.substr(0, 40) + " of " + std::to_string(text.size()));
         std::memset(store, '9', sizeof store);
         std::memcpy(store, text.data(), text.size());
-        std::int16_t errorPos = 0;
-        EXPECT_EQ(ParseIntValue({store, static_cast<int>(text.size())}), ParseInt(Text(text), errorPos));
+        // The rule: blanks one at a time, then the plain grammar.
+        size_t blanks = 0;
+        while (blanks < text.size() && text[blanks] == ' ')
+        {
+            ++blanks;
+        }
+        std::int16_t value = 0;
+        int stop = 0;
+        const bool ok = TextFileDetail::ConvertNumber(store + blanks, static_cast<int>(text.size() - blanks),
+                                                      value, stop);
+        const int expectedPos = ok ? 0 : static_cast<int>(blanks) + stop + 1;
+        std::int16_t errorPos = -1;
+        EXPECT_EQ(ParseInt(Text(text), errorPos), ok ? value : 0);
+        EXPECT_EQ(errorPos, expectedPos);
+        EXPECT_EQ(ParseIntValue({store, static_cast<int>(text.size())}), ok ? value : 0);
     }
 }
 
@@ -782,6 +857,83 @@ TEST(PositionIn, FindsTheFirstCharacterInsideTheTextOnly)
             const int expected = at < length ? at + 1 : 0;
             EXPECT_EQ(PositionIn({store, length}, ' '), expected) << "length " << length << ", at " << at;
         }
+    }
+}
+
+TEST_F(TextFileTest, AnOpenForgetsWhatWasKnownOfTheOldBlock)
+{
+    // A SkipLine or a ReadInt first after the open must read the new file,
+    // not take a line end or tokens left from before: after nothing (a
+    // fresh file), after a line read in place, after tokens of the cursor.
+    struct Case
+    {
+        const char* what;
+        void (*before)();
+    };
+    const Case cases[] = {
+        {"a fresh file", [] {}},
+        {"a line read in place",
+         []
+         {
+             LineView line{};
+             ReadRest(file, line);
+         }},
+        {"tokens of the cursor", [] { ReadInt(file); }},
+    };
+    const std::string input = "12 34\r\n56" + std::string(100, ' ');
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.before != cases[0].before)
+        {
+            OpenInput(input);
+            c.before();
+        }
+        OpenInput(input);
+        SkipLine(file);
+        EXPECT_EQ(ReadInt(file), 56);
+        OpenRead(file, "input.txt");
+        EXPECT_EQ(ReadInt(file), 12);
+        EXPECT_EQ(PendingError(), 0);
+    }
+}
+
+TEST_F(TextFileTest, ReadOffsetCountsWhatTheReadsConsumed)
+{
+    // Lines of 1000 characters put a line end, a token and a line's rest
+    // across each 64 KiB block boundary in turn.
+    std::string input;
+    while (input.size() < 3 * static_cast<size_t>(ReadBlockSize))
+    {
+        input += "123 " + std::string(990 + input.size() % 7, 'x') + "\r\n";
+    }
+    for (int chunk : {ReadBlockSize, 1000, 7})
+    {
+        SCOPED_TRACE(chunk);
+        SetUp();
+        OpenInput(input, chunk);
+        EXPECT_EQ(ReadOffset(file), 0);
+        size_t at = 0;
+        while (at < input.size())
+        {
+            EXPECT_EQ(ReadInt(file), 123);
+            // The separator after the token stays unread.
+            ASSERT_EQ(ReadOffset(file), static_cast<long long>(at + 3));
+            CountedString rest{};
+            ReadRest(file, rest);
+            const size_t lineEnd = input.find('\r', at);
+            ASSERT_EQ(ReadOffset(file), static_cast<long long>(std::min(lineEnd, at + 3 + 255)));
+            SkipLine(file);
+            at = lineEnd + 2;
+            ASSERT_EQ(ReadOffset(file), static_cast<long long>(at));
+        }
+        // A second open starts again at 0.
+        OpenRead(file, "input.txt");
+        EXPECT_EQ(ReadOffset(file), 0);
+        EXPECT_EQ(ReadInt(file), 123);
+        EXPECT_EQ(ReadOffset(file), 3);
+        EXPECT_EQ(PendingError(), 0);
     }
 }
 
@@ -889,6 +1041,52 @@ TEST_F(TextFileTest, WriteIntWritesEveryValueInDecimalWithoutBlanks)
     CloseFile(file);
     EXPECT_EQ(disk.output, expected);
     EXPECT_EQ(PendingError(), 0);
+}
+
+TEST_F(TextFileTest, AWriteThatFillsTheBlockExactlyPassesItOnAtOnce)
+{
+    // Each write ends exactly on the block's last character, from a held
+    // count that the earlier characters set; the block must be on its way
+    // before the next write.
+    struct Case
+    {
+        const char* what;
+        int held;
+        void (*write)();
+        int afterHeld;
+    };
+    const Case cases[] = {
+        {"WriteText of 8 after 120", 120, [] { WriteText(file, "abcdefgh"); }, 0},
+        {"WriteText of 1 after 127", 127, [] { WriteText(file, "a"); }, 0},
+        {"WriteText of 128 after 0", 0, [] { WriteText(file, Text(std::string(128, 't'))); }, 0},
+        {"WriteText of 100 after 28", 28, [] { WriteText(file, Text(std::string(100, 't'))); }, 0},
+        {"WriteText of 9 after 119", 119, [] { WriteText(file, "abcdefghi"); }, 0},
+        {"WriteInt of 5 digits after 123", 123, [] { WriteInt(file, 12345); }, 0},
+        {"WriteInt of -32768 after 122", 122, [] { WriteInt(file, -32768); }, 0},
+        {"WriteInt of 1 digit after 127", 127, [] { WriteInt(file, 7); }, 0},
+        {"WriteInt of 5 digits after 125", 125, [] { WriteInt(file, 12345); }, 2},
+        {"WriteChar after 127", 127, [] { WriteChar(file, 'c'); }, 0},
+        {"EndLine after 126", 126, [] { EndLine(file); }, 0},
+        {"EndLine after 127", 127, [] { EndLine(file); }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        OpenWrite(file, "output.txt");
+        for (int i = 0; i < c.held; ++i)
+        {
+            WriteChar(file, '.');
+        }
+        c.write();
+        EXPECT_EQ(disk.writeSizes, std::vector<int>{WriteBlockSize});
+        EXPECT_EQ(disk.output.size(), static_cast<size_t>(WriteBlockSize));
+        CloseFile(file);
+        const std::vector<int> sizes = c.afterHeld == 0 ? std::vector<int>{WriteBlockSize}
+                                                        : std::vector<int>{WriteBlockSize, c.afterHeld};
+        EXPECT_EQ(disk.writeSizes, sizes);
+        EXPECT_EQ(PendingError(), 0);
+    }
 }
 
 TEST_F(TextFileTest, CharactersReachTheFileInBlocksOf128AndAtClose)

@@ -1,6 +1,7 @@
 #include "rectangles/Points.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -290,13 +291,26 @@ TEST(FindIndexed, AgreesWithFindPoint)
     }
 }
 
-TEST(PerpendicularCandidates, AgreesWithAPlainTestOfEachThirdCorner)
+TEST(PerpendicularCandidates, EveryKernelAgreesWithAPlainTestOfEachThirdCorner)
 {
     // The differences and levels of the table's own pairs, so that many
     // corners pass, and any others; groups start at every position and run
     // past count. The lanes behind count hold points at (9, 9) whose bits
     // must stay clear.
     const int values[] = {-32768, -256, -1, 0, 1, 2, 256, 32767};
+    // Each kernel, and the one the run chose.
+    struct Filter
+    {
+        const char* name;
+        std::uint32_t (*run)(const PointLanes&, int, int, std::uint16_t, std::uint16_t, std::uint16_t);
+    };
+    std::vector<Filter> filters = {{"plain", PointsDetail::PerpendicularCandidatesPlain},
+                                   {"chosen", PerpendicularCandidates}};
+#if defined(__SSE2__)
+    filters.push_back({"sse2", PointsDetail::PerpendicularCandidatesSse2});
+#else
+    std::printf("kernel sse2 not run: this build lacks it\n");
+#endif
     std::mt19937 random(11);
     for (int round = 0; round < 40; ++round)
     {
@@ -327,11 +341,13 @@ TEST(PerpendicularCandidates, AgreesWithAPlainTestOfEachThirdCorner)
                         expected |= 1u << t;
                     }
                 }
-                ASSERT_EQ(PerpendicularCandidates(*lanes, first, size, static_cast<std::uint16_t>(dx),
-                                                  static_cast<std::uint16_t>(dy),
-                                                  static_cast<std::uint16_t>(level)),
-                          expected)
-                    << "round " << round << " pair " << pair << " from " << first;
+                for (const Filter& filter : filters)
+                {
+                    ASSERT_EQ(filter.run(*lanes, first, size, static_cast<std::uint16_t>(dx),
+                                         static_cast<std::uint16_t>(dy), static_cast<std::uint16_t>(level)),
+                              expected)
+                        << filter.name << ", round " << round << " pair " << pair << " from " << first;
+                }
             }
         }
     }

@@ -1,6 +1,6 @@
 #include "roman/Numerals.h"
 
-#include "common/TextFileState.h"
+#include "common/Inspection.h"
 
 #include <gtest/gtest.h>
 #include <string>

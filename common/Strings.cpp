@@ -1,0 +1,153 @@
+#include "common/Strings.h"
+
+#include "common/NumberGrammar.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+using TextFileDetail::ConvertNumber;
+
+namespace
+{
+
+// The one separator that ParseInt passes over.
+constexpr unsigned char Blank = 32;
+
+#if defined(__SSE2__)
+// Sixteen characters compared at once with one character: a bit for each, set
+// where they are equal.
+inline unsigned EqualMask(const unsigned char* text, __m128i characters)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), characters)));
+}
+#endif
+
+// How many of the first count characters of text are the character, from the
+// first on; sixteen at a time where the processor compares that many at once.
+inline int RunLength(const unsigned char* text, int count, unsigned char character)
+{
+    int run = 0;
+#if defined(__SSE2__)
+    if (count >= 16)
+    {
+        const __m128i characters = _mm_set1_epi8(static_cast<char>(character));
+        for (; count - run >= 16; run += 16)
+        {
+            if (const unsigned alike = EqualMask(text + run, characters); alike != 0xFFFFu)
+            {
+                return run + std::countr_one(alike);
+            }
+        }
+        // The last sixteen again, overlapping: those already looked at are alike.
+        if (run < count)
+        {
+            const unsigned alike = EqualMask(text + count - 16, characters);
+            return alike != 0xFFFFu ? count - 16 + std::countr_one(alike) : count;
+        }
+        return run;
+    }
+#endif
+    const std::uint64_t pattern = 0x0101010101010101u * character;
+    while (count - run >= 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + run, sizeof word);
+        const std::uint64_t differ = word ^ pattern;
+        if (differ != 0)
+        {
+            return run + std::countr_zero(differ) / 8;
+        }
+        run += 8;
+    }
+    while (run < count && text[run] == character)
+    {
+        ++run;
+    }
+    return run;
+}
+
+bool IsNonZeroDigit(unsigned char character)
+{
+    return static_cast<unsigned>(character - '1') <= 8;
+}
+
+// The value that the number grammar gives for count characters from a digit
+// 1 to 9 on, or 0 where it fails; ViewSlack characters after them are read.
+std::int16_t ValueFromDigit(const unsigned char* text, int count)
+{
+    // Eleven characters or more are either not all digits or beyond
+    // 2147483647: both fail.
+    if (count > 10)
+    {
+        return 0;
+    }
+    if (count > 8)
+    {
+        std::int16_t value = 0;
+        int stop = 0;
+        return ConvertNumber(text, count, value, stop) ? value : 0;
+    }
+    return TextFileDetail::ShortNumberValue(text, count);
+}
+
+} // namespace
+
+std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)
+{
+    int start = 1;
+    start += RunLength(text.chars + start, text.length - start + 1, Blank);
+    std::int16_t value = 0;
+    int stop = 0;
+    if (!ConvertNumber(text.chars + start, text.length - start + 1, value, stop))
+    {
+        errorPos = static_cast<std::int16_t>(start + stop);
+        return 0;
+    }
+    errorPos = 0;
+    return value;
+}
+
+int TextFileDetail::PositionInFull(TextView text, unsigned char character)
+{
+    const void* const found = std::memchr(text.first, character, static_cast<size_t>(text.length));
+    return found != nullptr ? static_cast<int>(static_cast<const unsigned char*>(found) - text.first) + 1 : 0;
+}
+
+std::int16_t TextFileDetail::ParseIntValueInFull(TextView text)
+{
+    if (text.length > 0 && IsNonZeroDigit(*text.first))
+    {
+        return ValueFromDigit(text.first, text.length);
+    }
+    const unsigned char* next = text.first;
+    int left = text.length;
+    const int blanks = RunLength(next, left, Blank);
+    next += blanks;
+    left -= blanks;
+    // A sign or a $ takes the whole grammar; every failure gives 0.
+    if (left == 0 || *next == '+' || *next == '-' || *next == '$')
+    {
+        std::int16_t value = 0;
+        int stop = 0;
+        return ConvertNumber(next, left, value, stop) ? value : 0;
+    }
+    const int zeros = RunLength(next, left, '0');
+    next += zeros;
+    left -= zeros;
+    if (left == 0 || !IsNonZeroDigit(*next))
+    {
+        return 0;
+    }
+    return ValueFromDigit(next, left);
+}
+
+void AppendChar(CountedString& text, char character)
+{
+    if (text.length < MaxStringLength)
+    {
+        text.chars[++text.length] = static_cast<unsigned char>(character);
+    }
+}

@@ -1,0 +1,212 @@
+#include "common/Kernels.h"
+
+#include "common/LineScan.h"
+#include "common/TextFile.h"
+#include "common/TokenClasses.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+TEST(ChooseKernel, TakesTheBestTheProcessorHasUpToTheOneAsked)
+{
+    struct Case
+    {
+        const char* what;
+        ProcessorFeatures features;
+        const char* request;
+        Kernel kernel;
+    };
+    const ProcessorFeatures none{false, false, false};
+    const ProcessorFeatures sse2{true, false, false};
+    const ProcessorFeatures avx{true, true, false};
+    const ProcessorFeatures avx2{true, true, true};
+    const Case cases[] = {
+        {"no vector unit", none, nullptr, Kernel::Plain},
+        {"no vector unit, avx2 asked", none, "avx2", Kernel::Plain},
+        {"no vector unit, sse2 asked", none, "sse2", Kernel::Plain},
+        {"SSE2 only", sse2, nullptr, Kernel::Sse2},
+        {"SSE2 only, avx2 asked", sse2, "avx2", Kernel::Sse2},
+        {"SSE2 only, plain asked", sse2, "plain", Kernel::Plain},
+        {"AVX without AVX2", avx, nullptr, Kernel::Sse2},
+        {"AVX without AVX2, avx2 asked", avx, "avx2", Kernel::Sse2},
+        {"AVX2", avx2, nullptr, Kernel::Avx2},
+        {"AVX2, nothing asked", avx2, "", Kernel::Avx2},
+        {"AVX2, avx2 asked", avx2, "avx2", Kernel::Avx2},
+        {"AVX2, sse2 asked", avx2, "sse2", Kernel::Sse2},
+        {"AVX2, plain asked", avx2, "plain", Kernel::Plain},
+        {"AVX2, unknown name", avx2, "avx512", Kernel::Avx2},
+        {"AVX2, name in capitals", avx2, "PLAIN", Kernel::Avx2},
+        {"SSE2 only, unknown name", sse2, "fast", Kernel::Sse2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ChooseKernel(c.features, c.request), c.kernel);
+    }
+}
+
+// Sets the switch, or removes it for none.
+void SetSwitch(const char* value)
+{
+#if defined(_WIN32)
+    _putenv_s("BATCHPROGRAMS_KERNEL", value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+    {
+        setenv("BATCHPROGRAMS_KERNEL", value, 1);
+    }
+    else
+    {
+        unsetenv("BATCHPROGRAMS_KERNEL");
+    }
+#endif
+}
+
+TEST(ChooseKernel, TheRunTakesTheKernelThatTheSwitchAsks)
+{
+    const char* const before = std::getenv("BATCHPROGRAMS_KERNEL");
+    const std::string saved = before != nullptr ? before : "";
+    const Kernel chosen = ActiveKernel();
+    for (const char* request : {"plain", "sse2", "avx2", "other"})
+    {
+        SCOPED_TRACE(request);
+        SetSwitch(request);
+        TextFileDetail::chosenKernel = Kernel{};
+        EXPECT_EQ(ActiveKernel(), ChooseKernel(HostFeatures(), request));
+    }
+    SetSwitch(before != nullptr ? saved.c_str() : nullptr);
+    TextFileDetail::chosenKernel = chosen;
+}
+
+struct NamedKernel
+{
+    const char* name;
+    Kernel kernel;
+};
+
+const NamedKernel kernels[] = {{"plain", Kernel::Plain}, {"sse2", Kernel::Sse2}, {"avx2", Kernel::Avx2}};
+
+// The kernels this processor and build can run; the others are named on
+// standard output, so that a run says what it did not cover.
+std::vector<NamedKernel> RunnableKernels()
+{
+    for (const NamedKernel& kernel : kernels)
+    {
+        if (ActiveKernel() == kernel.kernel)
+        {
+            std::printf("the run's kernel: %s\n", kernel.name);
+        }
+    }
+    std::vector<NamedKernel> runnable;
+    for (const NamedKernel& kernel : kernels)
+    {
+        if (CanRunKernel(kernel.kernel))
+        {
+            runnable.push_back(kernel);
+        }
+        else
+        {
+            std::printf("kernel %s not run: this processor or build lacks it\n", kernel.name);
+        }
+    }
+    return runnable;
+}
+
+unsigned Draw(unsigned& state, unsigned limit)
+{
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % limit;
+}
+
+TEST(LineEnd, EveryKernelFindsTheFirstCrOrCodeTwentySix)
+{
+    // Codes around 13 and 26 stand before the end, which the scans must pass
+    // over; the end lies at every place of a 16-, 32-, 64- and 128-character
+    // step, and past the count too.
+    const unsigned char noise[] = {'a', 0, 10, 12, 14, 25, 27, 32, 141, 154};
+    constexpr int Size = 400;
+    static unsigned char text[Size + ViewSlack];
+    for (const NamedKernel& kernel : RunnableKernels())
+    {
+        SCOPED_TRACE(kernel.name);
+        const auto scan = TextFileDetail::LineEndKernel(kernel.kernel);
+        unsigned seed = 7;
+        for (int count = 0; count <= 330; ++count)
+        {
+            for (int end = 0; end <= count + 130 && end < Size; ++end)
+            {
+                for (unsigned char mark : {13, 26})
+                {
+                    // Half of the texts are plain letters, where nothing but
+                    // the end passes a first coarse test.
+                    for (int i = 0; i < Size + ViewSlack; ++i)
+                    {
+                        text[i] = end % 2 == 0 ? 'a' : noise[Draw(seed, sizeof noise)];
+                    }
+                    text[end] = mark;
+                    const int expected = end < count ? end : count;
+                    ASSERT_EQ(scan(text, count), expected) << "count " << count << ", end " << end;
+                }
+            }
+        }
+    }
+}
+
+TEST(TokenClasses, TheVectorKernelClassifiesAsThePlainOne)
+{
+    if (!CanRunKernel(Kernel::Sse2))
+    {
+        GTEST_SKIP() << "kernel sse2 not run: this processor or build lacks it";
+    }
+#if defined(__SSE2__)
+    // Every code at every place of the 64, and the edges of each class next
+    // to each other.
+    const unsigned char edges[] = {0, 25, 26, 27, 32, 33, '/', '0', '9', ':', 127, 128, 200, 255};
+    static unsigned char text[TextFileDetail::CursorSpan];
+    unsigned seed = 3;
+    for (int code = 0; code < 256; ++code)
+    {
+        for (int place = 0; place < TextFileDetail::CursorSpan; ++place)
+        {
+            for (unsigned char& character : text)
+            {
+                character = edges[Draw(seed, sizeof edges)];
+            }
+            text[place] = static_cast<unsigned char>(code);
+            const TextFileDetail::CharacterClasses plain = TextFileDetail::ClassifyPlain(text);
+            const TextFileDetail::CharacterClasses vector = TextFileDetail::ClassifySse2(text);
+            ASSERT_EQ(vector.tokenCharacters, plain.tokenCharacters) << "code " << code << " at " << place;
+            ASSERT_EQ(vector.digits, plain.digits) << "code " << code << " at " << place;
+            ASSERT_EQ(vector.marks, plain.marks) << "code " << code << " at " << place;
+        }
+    }
+#endif
+}
+
+TEST(TokenClasses, ThePlainKernelFollowsTheRules)
+{
+    static unsigned char text[TextFileDetail::CursorSpan];
+    for (int code = 0; code < 256; ++code)
+    {
+        std::memset(text, 'x', sizeof text);
+        text[code % TextFileDetail::CursorSpan] = static_cast<unsigned char>(code);
+        const TextFileDetail::CharacterClasses classes = TextFileDetail::ClassifyPlain(text);
+        const std::uint64_t bit = std::uint64_t{1} << (code % TextFileDetail::CursorSpan);
+        SCOPED_TRACE(code);
+        EXPECT_EQ((classes.tokenCharacters & bit) != 0, code > 32);
+        EXPECT_EQ((classes.digits & bit) != 0, code >= '0' && code <= '9');
+        EXPECT_EQ(classes.marks, code == 26 ? bit : 0u);
+        // The other characters are x: token characters, no digits.
+        EXPECT_EQ(classes.tokenCharacters | bit, ~std::uint64_t{0});
+        EXPECT_EQ(classes.digits & ~bit, 0u);
+    }
+}
+
+} // namespace
