@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+// The C library's header is C that g++ takes and clang++ does not.
+#if defined(__x86_64__) && defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define BATCHPROGRAMS_LIBC_FEATURES 1
+#endif
 
 // Zero until the first call of ActiveKernel, whenever that comes: a constant
 // initialisation, so that no caller can find it unset by the start-up order.
@@ -28,7 +33,12 @@ Kernel ChooseKernel(ProcessorFeatures features, const char* request)
 
 ProcessorFeatures HostFeatures()
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(BATCHPROGRAMS_LIBC_FEATURES)
+    // The C library has asked the processor already at start-up. Asking it
+    // again costs a short run a share of its time that shows, on a host that
+    // traps each such question.
+    return {CPU_FEATURE_ACTIVE(SSE2), CPU_FEATURE_ACTIVE(AVX), CPU_FEATURE_ACTIVE(AVX2)};
+#elif defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     const bool sse2 = __builtin_cpu_supports("sse2") != 0;
     const bool avx = __builtin_cpu_supports("avx") != 0;
