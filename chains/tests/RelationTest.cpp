@@ -70,7 +70,7 @@ TEST(ParseRelation, SplitsAtTheFirstBlank)
         {std::string(254, 'C') + " ", 'C', 0, 0, 0},
         // Number texts of up to 253 characters, padded or not.
         {"B1 A" + std::string(250, ' ') + "7", 'B', 1, 'A', 7},
-        {"A" + std::string(252, '0') + "8 B2", 'B', 2, 'A', 8},
+        {std::string("A").append(252, '0').append("8 B2"), 'B', 2, 'A', 8},
         {"B1 A" + std::string(251, '5'), 'B', 1, 'A', 0},
         {"B1 A12345678", 'B', 1, 'A', 24910},
         {"B1 A123456789", 'B', 1, 'A', -13035},
