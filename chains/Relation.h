@@ -6,30 +6,23 @@
 
 #include <cstdint>
 
-// A number text of the relation line and the value that ParseInt gives for
-// it, converted the first time the value is asked for: the numbers of most
-// lines change no table, so most are never converted. The text stays
-// valid as long as relationLine's does.
+// A number text of the relation line, converted as ParseInt converts it each
+// time its value is asked for: the numbers of most lines change no table, so
+// most are never converted, and the conversion is pure, so that a number
+// that main asks for again is converted once. The text stays valid as long as
+// relationLine's does.
 struct RelationNumber
 {
     TextView text;
-    mutable std::int16_t value;
-    mutable bool converted;
 
     void SetText(TextView numberText)
     {
         text = numberText;
-        converted = false;
     }
 
     operator std::int16_t() const
     {
-        if (!converted)
-        {
-            value = ParseIntValue(text);
-            converted = true;
-        }
-        return value;
+        return ParseIntValue(text);
     }
 };
 

@@ -15,8 +15,10 @@
 namespace TextFileDetail
 {
 
-int PositionInFull(TextView text, unsigned char character);
-std::int16_t ParseIntValueInFull(TextView text);
+// Pure: they read the text alone, so that a caller's repeated question is
+// answered once.
+[[gnu::pure]] int PositionInFull(TextView text, unsigned char character);
+[[gnu::pure]] std::int16_t ParseIntValueInFull(TextView text);
 
 } // namespace TextFileDetail
 
