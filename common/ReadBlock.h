@@ -74,8 +74,10 @@ class ReadBlock
     }
 
     // The characters from the position on, as bits of tokenCharacters (codes
-    // 33 to 255) and digits. Gives whether a token ends among them; a token
-    // that runs past them is left for the next cursor.
+    // 33 to 255) and digits. Gives whether a token of one to four digits ends
+    // among them: only the tokens before the first that is not one are kept,
+    // so that taking a token asks nothing of its characters. A token that
+    // runs past them is left for the next cursor.
     bool KeepTokens(std::uint64_t tokenCharacters, std::uint64_t digits)
     {
         // The character before the position is already consumed: a token
@@ -84,20 +86,13 @@ class ReadBlock
         tokenBase = position;
         tokenCursor = position;
         tokenStarts = tokens & ~(tokens << 1);
-        tokenEnds = ~tokens & (tokens << 1);
         // The fifth character of a token marks it as long, like a character
-        // that is no digit.
+        // that is no digit; the ends up to the first mark stay, all of them
+        // when there is none.
         const std::uint64_t fifth = tokens & tokens << 1 & tokens << 2 & tokens << 3 & tokens << 4;
-        tokenOthers = (tokens & ~digits) | fifth;
+        const std::uint64_t others = (tokens & ~digits) | fifth;
+        tokenEnds = ~tokens & (tokens << 1) & (others ^ (others - 1));
         return tokenEnds != 0;
-    }
-
-    // Whether the next known token is one to four digits: no mark of a long
-    // token or of a token character that is no digit lies up to its end (the
-    // earlier tokens had none).
-    bool NextTokenIsShort() const
-    {
-        return (tokenOthers & (tokenEnds ^ (tokenEnds - 1))) == 0;
     }
 
     // Consumes the next known token, from start to the separator at end.
@@ -124,15 +119,13 @@ class ReadBlock
     int lineEnd;
     int nextLine;
     // Bit n of tokenStarts marks buffer[tokenBase + n] as the first character
-    // of a token, bit n of tokenEnds as the separator right after one, bit n
-    // of tokenOthers as a token character that is no digit or the fifth of a
-    // token. The two masks stay apart, so that the compiler keeps them in one
+    // of a token, bit n of tokenEnds as the separator right after a short
+    // one. The two masks stay apart, so that the compiler keeps them in one
     // register each rather than as one vector pair.
     std::uint64_t tokenStarts;
     int tokenBase;
     int tokenCursor;
     std::uint64_t tokenEnds;
-    std::uint64_t tokenOthers;
     // The offset in the file of buffer[0].
     long long blockStart;
 };

@@ -32,16 +32,12 @@ inline std::int16_t ReadInt(TextFile& file)
     if (TextFileDetail::pendingError == 0 && (block.KnowsTokens() || TextFileDetail::FindTokens(file)))
         [[likely]]
     {
-        if (block.NextTokenIsShort()) [[likely]]
-        {
-            int start = 0;
-            int end = 0;
-            block.TakeToken(start, end);
-            std::uint32_t word = 0;
-            std::memcpy(&word, file.buffer + start, sizeof word);
-            return static_cast<std::int16_t>(TextFileDetail::ShortDigitsValue(word, end - start));
-        }
-        block.DropTokens();
+        int start = 0;
+        int end = 0;
+        block.TakeToken(start, end);
+        std::uint32_t word = 0;
+        std::memcpy(&word, file.buffer + start, sizeof word);
+        return static_cast<std::int16_t>(TextFileDetail::ShortDigitsValue(word, end - start));
     }
     return TextFileDetail::ReadIntInFull(file);
 }
