@@ -52,6 +52,19 @@ TEST(ChooseKernel, TakesTheBestTheProcessorHasUpToTheOneAsked)
     }
 }
 
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
+// The features come from the C library's record where it keeps one; each
+// must be what the processor itself reports.
+TEST(HostFeatures, AreThoseTheProcessorReports)
+{
+    __builtin_cpu_init();
+    const ProcessorFeatures features = HostFeatures();
+    EXPECT_EQ(features.sse2, __builtin_cpu_supports("sse2") != 0);
+    EXPECT_EQ(features.avx, __builtin_cpu_supports("avx") != 0);
+    EXPECT_EQ(features.avx2, __builtin_cpu_supports("avx2") != 0);
+}
+#endif
+
 // Sets the switch, or removes it for none.
 void SetSwitch(const char* value)
 {
