@@ -4,7 +4,7 @@
 #include "batchprograms/InputText.h"
 #include "batchprograms/Problems.h"
 #include "chains/Relation.h"
-#include "common/Inspection.h"
+#include "common/Probe.h"
 #include "common/TextFile.h"
 #include "rectangles/Points.h"
 #include "roman/Numerals.h"

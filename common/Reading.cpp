@@ -1,8 +1,8 @@
 #include "common/Reading.h"
 
-#include "common/Inspection.h"
 #include "common/NumberGrammar.h"
 #include "common/Platform.h"
+#include "common/Probe.h"
 #include "common/TextCodes.h"
 #include "common/TokenClasses.h"
 

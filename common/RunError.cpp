@@ -1,7 +1,7 @@
 #include "common/RunError.h"
 
-#include "common/Inspection.h"
 #include "common/Platform.h"
+#include "common/Probe.h"
 
 #include <cstdint>
 #include <cstdlib>

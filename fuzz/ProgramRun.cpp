@@ -1,7 +1,7 @@
 #include "ProgramRun.h"
 
-#include "common/Inspection.h"
 #include "common/Platform.h"
+#include "common/Probe.h"
 #include "common/TextFile.h"
 
 #include <cstdio>

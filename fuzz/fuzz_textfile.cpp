@@ -4,8 +4,8 @@
 // goes through ParseInt, or ParseIntValue and PositionIn, too. The first
 // byte sets how many bytes each system read hands out, the next eight the
 // order of the operations; the rest is the file.
-#include "common/Inspection.h"
 #include "common/Platform.h"
+#include "common/Probe.h"
 #include "common/TextFile.h"
 
 #include "ReadingModel.h"

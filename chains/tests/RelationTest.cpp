@@ -1,6 +1,6 @@
 #include "chains/Relation.h"
 
-#include "common/Inspection.h"
+#include "common/Probe.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

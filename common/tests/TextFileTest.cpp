@@ -1,8 +1,8 @@
 #include "common/TextFile.h"
 
-#include "common/Inspection.h"
 #include "common/NumberGrammar.h"
 #include "common/Platform.h"
+#include "common/Probe.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

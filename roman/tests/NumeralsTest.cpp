@@ -1,6 +1,6 @@
 #include "roman/Numerals.h"
 
-#include "common/Inspection.h"
+#include "common/Probe.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "common/Inspection.h"
+#include "common/Probe.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +35,7 @@ TEST(ReadOffset, CountsConsumedCharactersAcrossBlocksAndReopens)
     const std::string filler(ReadBlockSize - 14, 'x');
     const std::string content = "  12 345\r\n" + filler + "\r\nAB 77\rCD\r\ntail";
     const long long third = 10 + static_cast<long long>(filler.size()) + 2;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "inspection-offset.txt";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "probe-offset.txt";
     std::FILE* out = std::fopen(path.string().c_str(), "wb");
     ASSERT_NE(out, nullptr);
     std::fwrite(content.data(), 1, content.size(), out);
@@ -91,7 +91,7 @@ TEST(ReadOffset, CountsConsumedCharactersAcrossBlocksAndReopens)
 // and cleared without ending the run.
 TEST(PendingError, IsReadAndClearedWithoutEndingTheRun)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "inspection-missing.txt";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "probe-missing.txt";
     std::filesystem::remove(path);
     OpenRead(file, path.string().c_str());
     EXPECT_EQ(PendingError(), 2);
