@@ -1,5 +1,7 @@
 #include "batchprograms/Explain.h"
 
+#include "common/TextFile.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -23,20 +25,6 @@ struct CheckEntry
 const CheckEntry checks[] = {
 #include "CheckTable.inc"
 };
-
-// The layer's number for a source file: the 32-bit FNV-1a hash of the name
-// without its folder, its two halves combined by exclusive or.
-std::uint16_t SourceNumber(const char* path)
-{
-    const char* name = std::strrchr(path, '/');
-    name = name == nullptr ? path : name + 1;
-    std::uint32_t hash = 2166136261u;
-    for (const char* character = name; *character != '\0'; ++character)
-    {
-        hash = (hash ^ static_cast<unsigned char>(*character)) * 16777619u;
-    }
-    return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
-}
 
 int HexValue(char character)
 {

@@ -14,8 +14,18 @@ namespace
 // The layer's start-up, before main. It does nothing else a program can see.
 [[maybe_unused]] const bool hostPrepared = (PrepareHost(), true);
 
-// A stable number for a source file, from its name without the directory, so
-// that the location does not depend on where the tree was built.
+void PutHex(char* text, std::uint16_t value)
+{
+    const char digits[] = "0123456789ABCDEF";
+    for (int place = 3; place >= 0; --place)
+    {
+        text[place] = digits[value & 0xF];
+        value = static_cast<std::uint16_t>(value >> 4);
+    }
+}
+
+} // namespace
+
 std::uint16_t SourceNumber(const char* path)
 {
     const char* name = path;
@@ -33,18 +43,6 @@ std::uint16_t SourceNumber(const char* path)
     }
     return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
 }
-
-void PutHex(char* text, std::uint16_t value)
-{
-    const char digits[] = "0123456789ABCDEF";
-    for (int place = 3; place >= 0; --place)
-    {
-        text[place] = digits[value & 0xF];
-        value = static_cast<std::uint16_t>(value >> 4);
-    }
-}
-
-} // namespace
 
 void RefuseInput()
 {

@@ -2,6 +2,8 @@
 // operations record a failure here, CheckIO turns it into ErrorExit.
 #pragma once
 
+#include <cstdint>
+
 namespace TextFileDetail
 {
 
@@ -36,6 +38,11 @@ inline void CheckIO(const char* file = __builtin_FILE(), int line = __builtin_LI
         TextFileDetail::ExitWithPendingError(file, line);
     }
 }
+
+// The number of a source file in an error line's location: from its name
+// without the directory, so that it does not depend on where the tree was
+// built.
+std::uint16_t SourceNumber(const char* path);
 
 // Writes "Runtime error NNN at SSSS:OOOO." and CR LF to standard output and
 // ends the program with exit code number.
