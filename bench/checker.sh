@@ -51,9 +51,10 @@ for workload in "${workloads[@]}"; do
     mkdir -p "$directory"
     eval "$recipe" >"$directory/input.txt"
     # A heavy input may draw warnings (lines over 255 characters): the
-    # checker's status for it is what each of its runs must end with.
-    status=0
-    reports=$(cd "$directory" && "$bin/batchprograms" check "$program" | grep -c ': \(warning\|error\): ') || status=$?
+    # checker's status for it is what each of its runs must end with. The
+    # pipeline fails either way (grep counts none, or the checker reports), so
+    # the count alone gives that status.
+    reports=$(cd "$directory" && "$bin/batchprograms" check "$program" | grep -c ': \(warning\|error\): ') || true
     [ "$reports" = 0 ] && status=0 || status=1
     timing=$(PAIRS_FIRST_STATUS=$status "$tools/pairs" 21 "$seconds" "$directory" "$bin/batchprograms" check "$program" -- "$bin/$program")
     read -r c_us p_us ratio low high c_peak _ _ _ <<<"$timing"

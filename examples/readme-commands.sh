@@ -21,14 +21,18 @@ export HOME=$work/home
 export PATH=$build/bin:$PATH
 mkdir "$HOME"
 
+fail() {
+    echo "$1"
+    failed=1
+}
+
 # Fails unless the README holds the block, each line indented by four blanks.
 shown() {
     local block
     block=$(sed 's/^/    /' <<<"$1")
     if [[ $readme != *$'\n\n'"$block"$'\n\n'* ]]; then
-        echo "README.md does not show this block:"
+        fail "README.md does not show this block:"
         echo "$block"
-        failed=1
     fi
 }
 
@@ -37,13 +41,13 @@ run() {
     (cd "$HOME" && bash -c "$1") >"$work/out" 2>"$work/err"
 }
 
+# A failure of a block that ran: its output follows.
 problem() {
-    echo "$1"
+    fail "$1"
     echo "    standard output:"
     sed 's/^/        /' "$work/out"
     echo "    standard error:"
     sed 's/^/        /' "$work/err"
-    failed=1
 }
 
 have_checker=0
@@ -126,10 +130,10 @@ done
 
 # The test suite's one-line command is the one CI runs first.
 suite='cmake --workflow --preset default'
-[[ $readme == *"&& $suite"$'\n'* ]] || { echo "README.md does not give '$suite' as its test command"; failed=1; }
-grep -qx "$suite" "$source/.ci/run" || { echo ".ci/run does not run '$suite'"; failed=1; }
-grep -q 'bash examples/run.sh' <<<"$readme" || { echo "README.md does not give 'bash examples/run.sh'"; failed=1; }
+[[ $readme == *"&& $suite"$'\n'* ]] || fail "README.md does not give '$suite' as its test command"
+grep -qx "$suite" "$source/.ci/run" || fail ".ci/run does not run '$suite'"
+grep -q 'bash examples/run.sh' <<<"$readme" || fail "README.md does not give 'bash examples/run.sh'"
 for package in "batchprograms_${version}_amd64.deb" "batchprograms-$version-linux-x86_64.tar.gz"; do
-    grep -qF "build-packages/$package" <<<"$readme" || { echo "README.md does not name the package $package"; failed=1; }
+    grep -qF "build-packages/$package" <<<"$readme" || fail "README.md does not name the package $package"
 done
 exit $failed

@@ -7,19 +7,17 @@
 # With no argument it builds both. Neither needs GoogleTest or Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+usage() {
+    echo "usage: bash packaging/build.sh [linux|windows]" >&2
+    exit 2
+}
+[ $# -le 1 ] || usage
 case ${1:-both} in
 linux) kinds=(linux) ;;
 windows) kinds=(windows) ;;
 both) kinds=(linux windows) ;;
-*)
-    echo "usage: bash packaging/build.sh [linux|windows]" >&2
-    exit 2
-    ;;
+*) usage ;;
 esac
-if [ $# -gt 1 ]; then
-    echo "usage: bash packaging/build.sh [linux|windows]" >&2
-    exit 2
-fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 built=()

@@ -24,8 +24,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
+# What differs between the kinds: the programs' suffix and folder in the
+# package, the archive's type, and the shared libraries a program may need (a
+# static Linux program names none; a Windows one only the two that every
+# Windows has).
+if [ "$kind" = windows ]; then
+    suffix=.exe bindir=. archiveType=zip allowed="KERNEL32.dll msvcrt.dll "
+else
+    suffix= bindir=bin archiveType=tar.gz allowed=
+fi
+
 # The programs are whatever the build put in bin/; the pages whatever man/ holds.
-[ "$kind" = windows ] && suffix=.exe || suffix=
 programs=($(cd "$build/bin" && for file in *"$suffix"; do [ -f "$file" ] && echo "${file%"$suffix"}"; done))
 pages=($(cd "$source/man" && for page in *.1; do echo "${page%.1}"; done))
 if [ ${#programs[@]} = 0 ] || [ ${#pages[@]} = 0 ]; then
@@ -42,7 +51,6 @@ else
     for page in "${pages[@]}"; do expected+=("share/man/man1/$page.1"); done
     expected+=(share/doc/batchprograms/LICENSE)
 fi
-[ "$kind" = windows ] && bindir=. || bindir=bin
 
 # Lists the files under a folder, one path a line, in a fixed order.
 files() {
@@ -71,7 +79,7 @@ same_bytes() {
 # writing its sample's expected output.
 check_programs() {
     local what=$1 folder=$2
-    local program executable needed allowed run code checker
+    local program executable needed run code checker
     for program in "${programs[@]}"; do
         executable=$folder/$program$suffix
         [ -f "$executable" ] || continue
@@ -79,12 +87,8 @@ check_programs() {
             echo "$program$suffix in $what keeps its symbols"
             failed=1
         fi
-        # A static Linux program names no shared library; a Windows one only
-        # the two that every Windows has.
         needed=$("$objdump" -p "$executable" | sed -n 's/^[[:space:]]*\(NEEDED\|DLL Name:\)[[:space:]]*//p' |
             LC_ALL=C sort | tr '\n' ' ')
-        allowed=
-        [ "$kind" = windows ] && allowed="KERNEL32.dll msvcrt.dll "
         if [ "$needed" != "$allowed" ]; then
             echo "$program$suffix in $what needs '$needed', expected '$allowed'"
             failed=1
@@ -126,19 +130,13 @@ if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cp
     cat "$work/cpack.log"
     exit 1
 fi
-if [ "$kind" = windows ]; then
-    archives=("$work"/packages/*.zip)
-else
-    archives=("$work"/packages/*.tar.gz)
-fi
+archives=("$work"/packages/*."$archiveType")
 if [ ${#archives[@]} != 1 ] || [ ! -f "${archives[0]}" ]; then
     echo "expected one archive, found: ${archives[*]}"
     exit 1
 fi
 archive=${archives[0]}
-name=$(basename "$archive")
-name=${name%.tar.gz}
-name=${name%.zip}
+name=$(basename "$archive" ".$archiveType")
 if [[ $name != batchprograms-$version-$kind-* ]]; then
     echo "package $name is not named batchprograms-$version-$kind-..."
     failed=1

@@ -86,15 +86,15 @@ expect "the current folder" 1 '^input.txt:1:5: warning'
 
 # Each program's error line for a missing input.txt and for a bad token, as
 # the program prints it, decoded by explain in each accepted form.
-declare -A bad=([chains]=$'x\r\n' [rects]=$'x\r\n' [axisrects]=$'x\r\n' [toroman]=$'x\r\n' [fromroman]=$'x\r\n'
-    [members]=$'x\r\n')
+# The same bad token, a lone x, serves all six programs.
+bad=$'x\r\n'
 declare -A named=([chains]=chains [rects]='rects or axisrects' [axisrects]='rects or axisrects' [toroman]=toroman
     [fromroman]=fromroman [members]=members)
 for program in chains rects axisrects toroman fromroman members; do
     for input in none bad; do
         rm -rf run
         mkdir run
-        [ "$input" = bad ] && printf '%s' "${bad[$program]}" >run/input.txt
+        [ "$input" = bad ] && printf '%s' "$bad" >run/input.txt
         line=$(cd run && "${launcher[@]}" "$bin/$program$suffix" </dev/null)
         bare=${line%$'\r'}
         short=${bare#Runtime error }
