@@ -1,5 +1,7 @@
 #include "batchprograms/InputText.h"
 
+#include "common/TextCodes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -21,10 +23,10 @@
 namespace
 {
 
-constexpr unsigned char CarriageReturn = 13;
-constexpr unsigned char LineFeed = 10;
-constexpr unsigned char EndOfFileMark = 26;
-constexpr unsigned char Separator = 32;
+using TextFileDetail::CarriageReturn;
+using TextFileDetail::EndOfFileMark;
+using TextFileDetail::LineFeed;
+using TextFileDetail::Separator;
 
 void Add(Problems& problems, std::size_t offset, std::string text, std::string fix = {})
 {
@@ -118,7 +120,7 @@ bool InputTextDetail::CountControlsPlain(ControlCounts& counts, const unsigned c
 {
     for (std::size_t at = 0; at < count; ++at)
     {
-        if (text[at] < 27 && Note(counts, text, at, base, previous))
+        if (text[at] <= EndOfFileMark && Note(counts, text, at, base, previous))
         {
             return true;
         }
@@ -130,7 +132,7 @@ bool InputTextDetail::CountControlsPlain(ControlCounts& counts, const unsigned c
 bool InputTextDetail::CountControlsSixteens(ControlCounts& counts, const unsigned char* text,
                                             std::size_t count, std::size_t base, int previous)
 {
-    const __m128i highest = _mm_set1_epi8(26);
+    const __m128i highest = _mm_set1_epi8(EndOfFileMark);
     // A character is at most 26 where it equals its minimum with 26.
     const auto low = [&highest](const unsigned char* place)
     {
