@@ -6,6 +6,7 @@
 // file with LF line ends alone, a byte-order mark or an early code 26 gets
 // at least a warning. Exit status 1 when any file disagrees.
 #include "batchprograms/Check.h"
+#include "batchprograms/tests/Report.h"
 
 #include <cstdio>
 #include <cstring>
@@ -217,22 +218,6 @@ int Run(const std::string& binary, const fs::path& folder)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Report(Program program, const fs::path& folder)
-{
-    std::FILE* out = std::tmpfile();
-    CheckFolder(program, folder.string(), out);
-    std::string text;
-    std::rewind(out);
-    char block[4096];
-    std::size_t taken = 0;
-    while ((taken = std::fread(block, 1, sizeof block, out)) > 0)
-    {
-        text.append(block, taken);
-    }
-    std::fclose(out);
-    return text;
-}
-
 // The character at line and column, lines ended by CR LF, CR or LF; -1 past
 // the file.
 int CharacterAt(const std::string& text, long line, long column)
@@ -366,7 +351,8 @@ int main(int argc, char** argv)
             fs::remove_all(folder / "output.txt");
             std::ofstream(path, std::ios::binary) << input;
             const int exitCode = Run(bin + "/" + name, folder);
-            const std::string report = Report(program, folder);
+            int problems = 0;
+            const std::string report = ReportOf(program, folder.string(), problems);
             stopped += exitCode != 0 ? 1 : 0;
             warned += report.empty() ? 0 : 1;
             const std::string why = Disagreement(input, report, exitCode, path);
