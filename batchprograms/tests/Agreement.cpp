@@ -55,6 +55,13 @@ std::string End()
     return Chance(90) ? "\r\n" : "\r";
 }
 
+// The line of a list's count: mostly the count itself, now and then a
+// number that is not it.
+std::string CountLine(int count, int percent)
+{
+    return (Chance(percent) ? std::to_string(count) : Value(count + 3)) + End();
+}
+
 std::string ToRoman()
 {
     return Value(4000) + (Chance(20) ? " apples" : "") + End();
@@ -77,7 +84,7 @@ std::string Chains()
     const int items = 1 + Below(12);
     const int lines = Below(30);
     std::string text = Value(items) + " " + Value(items) + " " + Value(items) + End();
-    text += (Chance(80) ? std::to_string(lines) : Value(lines + 3)) + End();
+    text += CountLine(lines, 80);
     static const char* const pairs[] = {"BA", "CA", "CB", "AB", "AC", "BC", "ba", "BB", "Cb"};
     for (int i = 0; i < lines; ++i)
     {
@@ -92,7 +99,7 @@ std::string Chains()
 std::string Points()
 {
     const int count = Below(20);
-    std::string text = (Chance(85) ? std::to_string(count) : Value(count + 3)) + End();
+    std::string text = CountLine(count, 85);
     for (int i = 0; i < count; ++i)
     {
         text += Value(4);
@@ -109,7 +116,7 @@ std::string Points()
 std::string Members()
 {
     const int count = Below(15);
-    std::string text = (Chance(85) ? std::to_string(count) : Value(count + 3)) + End();
+    std::string text = CountLine(count, 85);
     for (int i = 0; i < count; ++i)
     {
         if (Chance(40))
