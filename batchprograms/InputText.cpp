@@ -357,38 +357,31 @@ void ScanBytes(InputText& text, const std::string& path, Problems& problems)
     }
 
     const ControlCounts& counts = text.controls;
-    const std::size_t bareLineFeeds = counts.bareLineFeeds;
-    const std::size_t firstBare = counts.firstBare;
-    const std::size_t carriageReturns = counts.carriageReturns;
-    const std::size_t doubleReturns = counts.doubleReturns;
-    const std::size_t firstDouble = counts.firstDouble;
-    const std::size_t nulCount = counts.nulCount;
-    const std::size_t firstNul = counts.firstNul;
-    if (bareLineFeeds > 0)
+    if (counts.bareLineFeeds > 0)
     {
         // A file with no CR at all takes the plain conversion; a mixed one
         // must not get a second CR where it has one.
-        const std::string fix = carriageReturns == 0 ? "sed -i 's/$/\\r/' " + ShellWord(path) +
-                                                           "  or: unix2dos " + ShellWord(path)
-                                                     : "unix2dos " + ShellWord(path);
-        Add(problems, firstBare,
-            Count(bareLineFeeds, "line ends", "lines end") +
+        const std::string fix = counts.carriageReturns == 0 ? "sed -i 's/$/\\r/' " + ShellWord(path) +
+                                                                  "  or: unix2dos " + ShellWord(path)
+                                                            : "unix2dos " + ShellWord(path);
+        Add(problems, counts.firstBare,
+            Count(counts.bareLineFeeds, "line ends", "lines end") +
                 " with LF alone, without CR, the first here: the programs see no line end there, so lines "
                 "run "
                 "together",
             fix);
     }
-    if (doubleReturns > 0)
+    if (counts.doubleReturns > 0)
     {
-        Add(problems, firstDouble,
-            Count(doubleReturns, "line end holds", "line ends hold") +
+        Add(problems, counts.firstDouble,
+            Count(counts.doubleReturns, "line end holds", "line ends hold") +
                 " CR CR, the first here: the second CR ends an empty line of its own",
             "sed -i 's/\\r*$/\\r/' " + ShellWord(path));
     }
-    if (nulCount > 0)
+    if (counts.nulCount > 0)
     {
-        Add(problems, firstNul,
-            Count(nulCount, "NUL character", "NUL characters") +
+        Add(problems, counts.firstNul,
+            Count(counts.nulCount, "NUL character", "NUL characters") +
                 " (code 0), the first here: a number read passes over them as a separator, a line read keeps "
                 "them");
     }
