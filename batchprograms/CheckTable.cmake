@@ -7,23 +7,28 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# Lines are split on newlines only: semicolons and brackets of the source
-# would otherwise split or join the list's items.
+# Lines are split on newlines only: backslashes, semicolons and brackets of
+# the source would otherwise split or join the list's items, so each stands
+# in as its name while the lines are a list.
+set(standIns backslash semicolon open close)
+set(standIn_backslash "\\")
+set(standIn_semicolon ";")
+set(standIn_open "[")
+set(standIn_close "]")
+
 function(read_lines path out)
     file(READ ${path} content)
-    string(REPLACE "\\" "<backslash>" content "${content}")
-    string(REPLACE ";" "<semicolon>" content "${content}")
-    string(REPLACE "[" "<open>" content "${content}")
-    string(REPLACE "]" "<close>" content "${content}")
+    foreach(name IN LISTS standIns)
+        string(REPLACE "${standIn_${name}}" "<${name}>" content "${content}")
+    endforeach()
     string(REPLACE "\n" ";" content "${content}")
     set(${out} "${content}" PARENT_SCOPE)
 endfunction()
 
 function(restore text out)
-    string(REPLACE "<semicolon>" ";" text "${text}")
-    string(REPLACE "<open>" "[" text "${text}")
-    string(REPLACE "<close>" "]" text "${text}")
-    string(REPLACE "<backslash>" "\\" text "${text}")
+    foreach(name IN LISTS standIns)
+        string(REPLACE "<${name}>" "${standIn_${name}}" text "${text}")
+    endforeach()
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "batchprograms/InputText.h"
 
+#include "common/TextCodes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -21,10 +23,10 @@
 namespace
 {
 
-constexpr unsigned char CarriageReturn = 13;
-constexpr unsigned char LineFeed = 10;
-constexpr unsigned char EndOfFileMark = 26;
-constexpr unsigned char Separator = 32;
+using TextFileDetail::CarriageReturn;
+using TextFileDetail::EndOfFileMark;
+using TextFileDetail::LineFeed;
+using TextFileDetail::Separator;
 
 void Add(Problems& problems, std::size_t offset, std::string text, std::string fix = {})
 {
@@ -118,7 +120,7 @@ bool InputTextDetail::CountControlsPlain(ControlCounts& counts, const unsigned c
 {
     for (std::size_t at = 0; at < count; ++at)
     {
-        if (text[at] < 27 && Note(counts, text, at, base, previous))
+        if (text[at] <= EndOfFileMark && Note(counts, text, at, base, previous))
         {
             return true;
         }
@@ -130,7 +132,7 @@ bool InputTextDetail::CountControlsPlain(ControlCounts& counts, const unsigned c
 bool InputTextDetail::CountControlsSixteens(ControlCounts& counts, const unsigned char* text,
                                             std::size_t count, std::size_t base, int previous)
 {
-    const __m128i highest = _mm_set1_epi8(26);
+    const __m128i highest = _mm_set1_epi8(EndOfFileMark);
     // A character is at most 26 where it equals its minimum with 26.
     const auto low = [&highest](const unsigned char* place)
     {
@@ -355,38 +357,31 @@ void ScanBytes(InputText& text, const std::string& path, Problems& problems)
     }
 
     const ControlCounts& counts = text.controls;
-    const std::size_t bareLineFeeds = counts.bareLineFeeds;
-    const std::size_t firstBare = counts.firstBare;
-    const std::size_t carriageReturns = counts.carriageReturns;
-    const std::size_t doubleReturns = counts.doubleReturns;
-    const std::size_t firstDouble = counts.firstDouble;
-    const std::size_t nulCount = counts.nulCount;
-    const std::size_t firstNul = counts.firstNul;
-    if (bareLineFeeds > 0)
+    if (counts.bareLineFeeds > 0)
     {
         // A file with no CR at all takes the plain conversion; a mixed one
         // must not get a second CR where it has one.
-        const std::string fix = carriageReturns == 0 ? "sed -i 's/$/\\r/' " + ShellWord(path) +
-                                                           "  or: unix2dos " + ShellWord(path)
-                                                     : "unix2dos " + ShellWord(path);
-        Add(problems, firstBare,
-            Count(bareLineFeeds, "line ends", "lines end") +
+        const std::string fix = counts.carriageReturns == 0 ? "sed -i 's/$/\\r/' " + ShellWord(path) +
+                                                                  "  or: unix2dos " + ShellWord(path)
+                                                            : "unix2dos " + ShellWord(path);
+        Add(problems, counts.firstBare,
+            Count(counts.bareLineFeeds, "line ends", "lines end") +
                 " with LF alone, without CR, the first here: the programs see no line end there, so lines "
                 "run "
                 "together",
             fix);
     }
-    if (doubleReturns > 0)
+    if (counts.doubleReturns > 0)
     {
-        Add(problems, firstDouble,
-            Count(doubleReturns, "line end holds", "line ends hold") +
+        Add(problems, counts.firstDouble,
+            Count(counts.doubleReturns, "line end holds", "line ends hold") +
                 " CR CR, the first here: the second CR ends an empty line of its own",
             "sed -i 's/\\r*$/\\r/' " + ShellWord(path));
     }
-    if (nulCount > 0)
+    if (counts.nulCount > 0)
     {
-        Add(problems, firstNul,
-            Count(nulCount, "NUL character", "NUL characters") +
+        Add(problems, counts.firstNul,
+            Count(counts.nulCount, "NUL character", "NUL characters") +
                 " (code 0), the first here: a number read passes over them as a separator, a line read keeps "
                 "them");
     }

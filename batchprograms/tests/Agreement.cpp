@@ -6,6 +6,7 @@
 // file with LF line ends alone, a byte-order mark or an early code 26 gets
 // at least a warning. Exit status 1 when any file disagrees.
 #include "batchprograms/Check.h"
+#include "batchprograms/tests/Report.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,13 @@ std::string End()
     return Chance(90) ? "\r\n" : "\r";
 }
 
+// The line of a list's count: mostly the count itself, now and then a
+// number that is not it.
+std::string CountLine(int count, int percent)
+{
+    return (Chance(percent) ? std::to_string(count) : Value(count + 3)) + End();
+}
+
 std::string ToRoman()
 {
     return Value(4000) + (Chance(20) ? " apples" : "") + End();
@@ -76,7 +84,7 @@ std::string Chains()
     const int items = 1 + Below(12);
     const int lines = Below(30);
     std::string text = Value(items) + " " + Value(items) + " " + Value(items) + End();
-    text += (Chance(80) ? std::to_string(lines) : Value(lines + 3)) + End();
+    text += CountLine(lines, 80);
     static const char* const pairs[] = {"BA", "CA", "CB", "AB", "AC", "BC", "ba", "BB", "Cb"};
     for (int i = 0; i < lines; ++i)
     {
@@ -91,7 +99,7 @@ std::string Chains()
 std::string Points()
 {
     const int count = Below(20);
-    std::string text = (Chance(85) ? std::to_string(count) : Value(count + 3)) + End();
+    std::string text = CountLine(count, 85);
     for (int i = 0; i < count; ++i)
     {
         text += Value(4);
@@ -108,7 +116,7 @@ std::string Points()
 std::string Members()
 {
     const int count = Below(15);
-    std::string text = (Chance(85) ? std::to_string(count) : Value(count + 3)) + End();
+    std::string text = CountLine(count, 85);
     for (int i = 0; i < count; ++i)
     {
         if (Chance(40))
@@ -215,22 +223,6 @@ int Run(const std::string& binary, const fs::path& folder)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Report(Program program, const fs::path& folder)
-{
-    std::FILE* out = std::tmpfile();
-    CheckFolder(program, folder.string(), out);
-    std::string text;
-    std::rewind(out);
-    char block[4096];
-    std::size_t taken = 0;
-    while ((taken = std::fread(block, 1, sizeof block, out)) > 0)
-    {
-        text.append(block, taken);
-    }
-    std::fclose(out);
-    return text;
 }
 
 // The character at line and column, lines ended by CR LF, CR or LF; -1 past
@@ -366,7 +358,8 @@ int main(int argc, char** argv)
             fs::remove_all(folder / "output.txt");
             std::ofstream(path, std::ios::binary) << input;
             const int exitCode = Run(bin + "/" + name, folder);
-            const std::string report = Report(program, folder);
+            int problems = 0;
+            const std::string report = ReportOf(program, folder.string(), problems);
             stopped += exitCode != 0 ? 1 : 0;
             warned += report.empty() ? 0 : 1;
             const std::string why = Disagreement(input, report, exitCode, path);

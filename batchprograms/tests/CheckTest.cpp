@@ -1,5 +1,6 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/InputText.h"
+#include "batchprograms/tests/Report.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -31,26 +32,10 @@ struct Case
     std::vector<Expected> problems;
 };
 
-std::string Read(std::FILE* file)
-{
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    std::size_t taken = 0;
-    while ((taken = std::fread(block, 1, sizeof block, file)) > 0)
-    {
-        text.append(block, taken);
-    }
-    return text;
-}
-
 // The report lines of one folder without the folder's name, fixes left out.
 std::vector<std::string> Check(Program program, const fs::path& folder, int& count)
 {
-    std::FILE* out = std::tmpfile();
-    count = CheckFolder(program, folder.string(), out);
-    const std::string text = Read(out);
-    std::fclose(out);
+    const std::string text = ReportOf(program, folder.string(), count);
     std::vector<std::string> lines;
     // The report names the folder as given, then /input.txt, on every host.
     const std::string prefix = folder.string() + "/input.txt";
