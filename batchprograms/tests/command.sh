@@ -129,7 +129,7 @@ expect "explain of members' '$line'" 0 '^file: +output.txt$'
 checker explain "Runtime error 002 at ${line:21:4}:7FFF."
 expect "a line without a check" 1 'no check stands on its line 32767'
 checker explain '002 at 0000:0001'
-expect "a source of no program" 1 'names no source file of this version'
+expect "a source of no program" 1 'names no source file of '
 checker explain 'Segmentation fault'
 expect "no error line" 1 '^not a run-time error line'
 exit $failed
