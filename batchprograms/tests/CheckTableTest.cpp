@@ -43,9 +43,10 @@ bool EndsWith(const std::string& text, char character)
     return !text.empty() && text.back() == character;
 }
 
+// A call of CheckIO, on a line of its own or not.
 bool IsCheck(const std::string& trimmed)
 {
-    return trimmed == "CheckIO();";
+    return trimmed.compare(0, 2, "//") != 0 && trimmed.find("CheckIO(") != std::string::npos;
 }
 
 // Blank lines and comments take no part in a statement.
