@@ -54,7 +54,7 @@ const Meaning meanings[] = {
     {FileNotOpen, "the file is not open", reportIt},
     {NotOpenForInput, "the file is not open for reading", reportIt},
     {NotOpenForOutput, "the file is not open for writing", reportIt},
-    {InvalidNumber, "a value the program cannot take",
+    {InvalidNumber, "a token that is not a number, or a value the program refuses",
      "run 'batchprograms check {checks}' in that folder: it names the line and column of what is wrong"},
 };
 

@@ -101,6 +101,11 @@ int RunExplain(int count, char** arguments)
     {
         return UsageError("explain takes an error line");
     }
+    // No error line starts with a dash.
+    if (arguments[0][0] == '-')
+    {
+        return UsageError(("unknown option '" + std::string(arguments[0]) + "'").c_str());
+    }
     // An unquoted line comes as several arguments.
     std::string line = arguments[0];
     for (int index = 1; index < count; ++index)

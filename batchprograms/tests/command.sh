@@ -79,6 +79,8 @@ an unknown command|list chains
 check without a program|check
 check of no program|check roman .
 explain without a line|explain
+explain with an unknown option|explain --lines
+explain --list with more|explain --list chains
 CASES
 
 # Folders: a clean one, one with LF line ends, one that does not exist and
