@@ -2,7 +2,7 @@
 
 #include "batchprograms/CheckTable.h"
 #include "common/NumberGrammar.h"
-#include "common/Platform.h"
+#include "common/Platform.h" // the error numbers
 #include "common/RunError.h"
 
 #include <algorithm>
@@ -48,9 +48,8 @@ const Meaning meanings[] = {
      "see that {file} is a file, not a folder, and that {program} may {access} it"},
     {InvalidHandle, "invalid file handle", reportIt},
     {DiskFull, "the disk is full: the file system took fewer characters than it was handed",
-     "free space on the disk (or raise the limit of ulimit -f) and run again; output.txt holds only the "
-     "whole "
-     "blocks of 128 characters written before the error"},
+     "free space on the disk (or raise the limit of ulimit -f) and run again; output.txt holds only "
+     "the whole blocks of 128 characters written before the error"},
     {FileNotOpen, "the file is not open", reportIt},
     {NotOpenForInput, "the file is not open for reading", reportIt},
     {NotOpenForOutput, "the file is not open for writing", reportIt},
@@ -178,9 +177,8 @@ std::string InvalidNumberAt(Step step, const CheckEntry& check)
     if (step == Step::ReadNumber)
     {
         return "a token of " + file +
-               " that is not a number (a number is an optional sign, then decimal digits up to 2147483647 or "
-               "$ "
-               "and hexadecimal digits up to FFFFFFFF)";
+               " that is not a number (a number is an optional sign, then decimal digits up to "
+               "2147483647 or $ and hexadecimal digits up to FFFFFFFF)";
     }
     if (step == Step::RefuseCount)
     {
@@ -188,9 +186,8 @@ std::string InvalidNumberAt(Step step, const CheckEntry& check)
         return "a count above what the table of " + Alternatives(check.programs) + " holds" +
                (where.empty() ? "" : " (refused where " + where + ")");
     }
-    return "a character of the numeral that is no numeral letter: only the capitals I, V, X, L, C, D and M "
-           "count, "
-           "and blanks, tabs and control characters are passed over";
+    return "a character of the numeral that is no numeral letter: only the capitals I, V, X, L, C, D "
+           "and M count, and blanks, tabs and control characters are passed over";
 }
 
 // The steps of a statement, in order, each once.
@@ -417,6 +414,52 @@ void Answer(int number, const Match& match, bool ambiguous, std::FILE* out)
     std::fprintf(out, "what to do: %s\n", Advice(number, check, steps.front()).c_str());
 }
 
+// Why no check at location gives number: the checks there give other
+// numbers, or none stands there.
+void SayNotGiven(int number, const std::string& location, const std::vector<Match>& found, std::FILE* out)
+{
+    if (!found.empty())
+    {
+        for (const Match& match : found)
+        {
+            std::fprintf(
+                out,
+                "%s is the check in %s line %d (in %s) after '%s', which cannot fail with error %03d (%s)\n",
+                location.c_str(), match.check->source, match.check->line, match.table->version,
+                match.check->statement, number, ErrorMeaning(number).c_str());
+        }
+        std::fprintf(out, "no program of %s prints this line\n", Versions().c_str());
+        return;
+    }
+    const unsigned long source = std::strtoul(location.substr(0, 4).c_str(), nullptr, 16);
+    const CheckEntry* sameSource = nullptr;
+    for (std::size_t index = 0; index < checkTableCount && sameSource == nullptr; ++index)
+    {
+        for (std::size_t row = 0; row < checkTables[index].count; ++row)
+        {
+            if (SourceNumber(checkTables[index].checks[row].source) == source)
+            {
+                sameSource = &checkTables[index].checks[row];
+            }
+        }
+    }
+    const int line = static_cast<int>(std::strtoul(location.substr(5).c_str(), nullptr, 16));
+    if (sameSource != nullptr)
+    {
+        std::fprintf(out,
+                     "%s names %s, but no check stands on its line %d in %s: the line comes from another "
+                     "version of the programs\n",
+                     location.c_str(), sameSource->source, line, Versions().c_str());
+    }
+    else
+    {
+        std::fprintf(out,
+                     "%s names no source file of %s: the line comes from another version, or from "
+                     "another program\n",
+                     location.c_str(), Versions().c_str());
+    }
+}
+
 } // namespace
 
 std::string ErrorMeaning(int number)
@@ -467,48 +510,9 @@ int Explain(const std::string& errorLine, std::FILE* out)
             giving.push_back(match);
         }
     }
-    if (giving.empty() && !found.empty())
-    {
-        for (const Match& match : found)
-        {
-            std::fprintf(
-                out,
-                "%s is the check in %s line %d (in %s) after '%s', which cannot fail with error %03d (%s)\n",
-                location.c_str(), match.check->source, match.check->line, match.table->version,
-                match.check->statement, number, ErrorMeaning(number).c_str());
-        }
-        std::fprintf(out, "no program of %s prints this line\n", Versions().c_str());
-        return 1;
-    }
     if (giving.empty())
     {
-        const unsigned long source = std::strtoul(location.substr(0, 4).c_str(), nullptr, 16);
-        const CheckEntry* sameSource = nullptr;
-        for (std::size_t index = 0; index < checkTableCount && sameSource == nullptr; ++index)
-        {
-            for (std::size_t row = 0; row < checkTables[index].count; ++row)
-            {
-                if (SourceNumber(checkTables[index].checks[row].source) == source)
-                {
-                    sameSource = &checkTables[index].checks[row];
-                }
-            }
-        }
-        const int line = static_cast<int>(std::strtoul(location.substr(5).c_str(), nullptr, 16));
-        if (sameSource != nullptr)
-        {
-            std::fprintf(out,
-                         "%s names %s, but no check stands on its line %d in %s: the line comes from another "
-                         "version of the programs\n",
-                         location.c_str(), sameSource->source, line, Versions().c_str());
-        }
-        else
-        {
-            std::fprintf(out,
-                         "%s names no source file of %s: the line comes from another version, or from "
-                         "another program\n",
-                         location.c_str(), Versions().c_str());
-        }
+        SayNotGiven(number, location, found, out);
         return 1;
     }
     if (giving.size() > 1)
