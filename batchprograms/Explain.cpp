@@ -1,60 +1,281 @@
 #include "batchprograms/Explain.h"
 
-#include "common/TextFile.h"
+#include "batchprograms/CheckTable.h"
+#include "common/NumberGrammar.h"
+#include "common/Platform.h" // the error numbers
+#include "common/RunError.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
 
-// One check of the programs' sources, as the build found it.
-struct CheckEntry
+// The DOS file services number their failures up to 88; the layer passes
+// such a number on unchanged where the host reports it.
+constexpr int LastFileServiceNumber = 88;
+// A device failure is DeviceFailure plus the device's error code, 0 to 31.
+constexpr int LastDeviceFailure = DeviceFailure + 31;
+// An error number is written in three digits and is an exit code.
+constexpr int LastErrorNumber = 255;
+
+// What an error number means and what to do about it; {program}, {file}
+// and {access} stand for the check's.
+struct Meaning
 {
-    const char* source;
-    int line;
-    const char* programs;
-    // The statement whose failure the check reports.
-    const char* statement;
-    // The name of the file that statement works on, or empty.
-    const char* file;
+    int number;
+    const char* meaning;
+    const char* advice;
 };
 
-const CheckEntry checks[] = {
-#include "CheckTable.inc"
+const char reportIt[] = "run again; if it stays, report it with the error line";
+
+const Meaning meanings[] = {
+    {FileNotFound, "the file does not exist",
+     "run {program} in the folder that holds {file}, or create it there (the name is {file} in lower case)"},
+    {PathNotFound, "the directory part of the name names no directory",
+     "run {program} again from a folder that exists"},
+    {NoFreeHandle, "no free file handle is left",
+     "close other programs' files, or allow more open files (ulimit -n), and run again"},
+    {AccessRefused,
+     "access refused (a read-only file or file system, no permission, or a directory where a file is meant)",
+     "see that {file} is a file, not a folder, and that {program} may {access} it"},
+    {InvalidHandle, "invalid file handle", reportIt},
+    {DiskFull, "the disk is full: the file system took fewer characters than it was handed",
+     "free space on the disk (or raise the limit of ulimit -f) and run again; output.txt holds only "
+     "the whole blocks of 128 characters written before the error"},
+    {FileNotOpen, "the file is not open", reportIt},
+    {NotOpenForInput, "the file is not open for reading", reportIt},
+    {NotOpenForOutput, "the file is not open for writing", reportIt},
+    {InvalidNumber, "a token that is not a number, or a value the program refuses",
+     "run 'batchprograms check {checks}' in that folder: it names the line and column of what is wrong"},
 };
 
-int HexValue(char character)
+// The device's error codes, from DeviceFailure on.
+const char* const deviceFailures[] = {
+    "disk write-protected", "bad unit",   "drive not ready", "bad command",      "data error",
+    "bad request length",   "seek error", "bad media type",  "sector not found", "printer out of paper",
+    "write fault",          "read fault", "general failure",
+};
+
+const char deviceAdvice[] = "check the disk or device that holds the folder, then run again";
+
+const Meaning* MeaningOf(int number)
 {
-    if (character >= '0' && character <= '9')
+    for (const Meaning& meaning : meanings)
     {
-        return character - '0';
+        if (meaning.number == number)
+        {
+            return &meaning;
+        }
     }
-    const int upper = std::toupper(static_cast<unsigned char>(character));
-    return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
+    return nullptr;
 }
 
-// Reads count hexadecimal digits at text[at]; false when they are not.
-bool Hex(const std::string& text, std::size_t at, int count, int& value)
+// The programs of a check, "rects axisrects" as "rects or axisrects".
+std::string Alternatives(const std::string& programs, const std::string& between = " or ")
 {
-    value = 0;
-    for (int place = 0; place < count; ++place)
+    std::string text = programs;
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + between.size()))
     {
-        const int digit = at + place < text.size() ? HexValue(text[at + place]) : -1;
-        if (digit < 0)
-        {
-            return false;
-        }
-        value = value * 16 + digit;
+        text.replace(at, 1, between);
     }
+    return text;
+}
+
+bool IsDeviceFailure(int number)
+{
+    return number >= DeviceFailure && number <= LastDeviceFailure;
+}
+
+// Whether a failure of step can set number; written is true for a close of
+// a file the program wrote, which passes the last characters on.
+bool StepGives(Step step, int number, bool written)
+{
+    const bool fileService = number >= 1 && number <= LastFileServiceNumber;
+    // Only an open looks up a name or takes a handle.
+    const bool byName = number == FileNotFound || number == PathNotFound || number == NoFreeHandle;
+    const bool transfer = (fileService && !byName) || IsDeviceFailure(number);
+    switch (step)
+    {
+    case Step::Open:
+        return fileService || IsDeviceFailure(number);
+    case Step::Create:
+        return fileService || IsDeviceFailure(number) || number == DiskFull;
+    case Step::ReadNumber:
+        return transfer || number == InvalidNumber;
+    case Step::ReadLine:
+        return transfer;
+    case Step::Write:
+        return transfer || number == DiskFull;
+    case Step::Close:
+        return transfer || (written && number == DiskFull);
+    case Step::RefuseCount:
+    case Step::RefuseNumeral:
+        return number == InvalidNumber;
+    }
+    return false;
+}
+
+// What a step did, in words, for the file it works on.
+std::string StepDone(Step step, const std::string& file)
+{
+    switch (step)
+    {
+    case Step::Open:
+        return "the open of " + file + " for reading";
+    case Step::Create:
+        return "the creation of " + file;
+    case Step::ReadNumber:
+        return "reading a number from " + file;
+    case Step::ReadLine:
+        return "reading a line of " + file;
+    case Step::Write:
+        return "writing " + file;
+    case Step::Close:
+        return "the close of " + file;
+    case Step::RefuseCount:
+        return "the refusal of a count read from " + file;
+    case Step::RefuseNumeral:
+        return "the conversion of the numeral read from " + file;
+    }
+    return "";
+}
+
+// The condition of the if that a refusal stands in, as the statement has it.
+std::string RefusedWhere(const std::string& statement)
+{
+    const std::size_t refusal = statement.find("RefuseInput(");
+    const std::size_t condition = statement.rfind("if (", refusal);
+    if (refusal == std::string::npos || condition == std::string::npos)
+    {
+        return "";
+    }
+    const std::size_t start = condition + 4;
+    int depth = 1;
+    for (std::size_t at = start; at < refusal; ++at)
+    {
+        depth += statement[at] == '(' ? 1 : statement[at] == ')' ? -1 : 0;
+        if (depth == 0)
+        {
+            return statement.substr(start, at - start);
+        }
+    }
+    return "";
+}
+
+// What error 106 means where step gives it.
+std::string InvalidNumberAt(Step step, const CheckEntry& check)
+{
+    const std::string file = check.file;
+    if (step == Step::ReadNumber)
+    {
+        return "a token of " + file +
+               " that is not a number (a number is an optional sign, then decimal digits up to "
+               "2147483647 or $ and hexadecimal digits up to FFFFFFFF)";
+    }
+    if (step == Step::RefuseCount)
+    {
+        const std::string where = RefusedWhere(check.statement);
+        return "a count above what the table of " + Alternatives(check.programs) + " holds" +
+               (where.empty() ? "" : " (refused where " + where + ")");
+    }
+    return "a character of the numeral that is no numeral letter: only the capitals I, V, X, L, C, D "
+           "and M count, and blanks, tabs and control characters are passed over";
+}
+
+// The steps of a statement, in order, each once.
+std::vector<Step> StepsOf(const std::string& statement)
+{
+    std::vector<Step> steps;
+    for (std::size_t at = 0; at < statement.size(); ++at)
+    {
+        const Operation* operation = OperationAt(statement, at);
+        if (operation != nullptr && std::find(steps.begin(), steps.end(), operation->step) == steps.end())
+        {
+            steps.push_back(operation->step);
+        }
+    }
+    return steps;
+}
+
+// The programs write no other file.
+bool Written(const CheckEntry& check)
+{
+    return std::strcmp(check.file, "output.txt") == 0;
+}
+
+// The steps of the check that can set number.
+std::vector<Step> StepsGiving(const CheckEntry& check, int number)
+{
+    std::vector<Step> giving;
+    for (const Step step : StepsOf(check.statement))
+    {
+        if (StepGives(step, number, Written(check)))
+        {
+            giving.push_back(step);
+        }
+    }
+    return giving;
+}
+
+std::string Filled(std::string text, const CheckEntry& check, Step step)
+{
+    const std::string access = step == Step::Open ? "read" : step == Step::Create ? "create" : "write";
+    const std::pair<const char*, std::string> fields[] = {
+        {"{program}", Alternatives(check.programs)},
+        {"{checks}", Alternatives(check.programs, "' or 'batchprograms check ")},
+        {"{file}", check.file},
+        {"{access}", access},
+    };
+    for (const auto& [name, value] : fields)
+    {
+        for (std::size_t at = text.find(name); at != std::string::npos;
+             at = text.find(name, at + value.size()))
+        {
+            text.replace(at, std::strlen(name), value);
+        }
+    }
+    return text;
+}
+
+std::string Advice(int number, const CheckEntry& check, Step step)
+{
+    if (const Meaning* meaning = MeaningOf(number))
+    {
+        return Filled(meaning->advice, check, step);
+    }
+    return IsDeviceFailure(number) ? deviceAdvice : reportIt;
+}
+
+// Reads four hexadecimal digits at text[at] by the layer's number grammar.
+bool Hex4At(const std::string& text, std::size_t at, int& value)
+{
+    unsigned char digits[5] = {'$'};
+    std::int16_t number = 0;
+    int stop = 0;
+    if (at + 4 > text.size())
+    {
+        return false;
+    }
+    std::memcpy(digits + 1, text.data() + at, 4);
+    if (!TextFileDetail::ConvertNumber(digits, sizeof digits, number, stop))
+    {
+        return false;
+    }
+    value = static_cast<std::uint16_t>(number);
     return true;
 }
 
 // "NNN at SSSS:OOOO", after an optional "Runtime error " and before an
-// optional full stop, CR and LF.
-bool ParseLine(std::string text, int& number, int& source, int& line)
+// optional full stop, CR and LF; number as written, 0 to 999.
+bool ParseLine(std::string text, int& number, std::string& location)
 {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
     {
@@ -64,7 +285,7 @@ bool ParseLine(std::string text, int& number, int& source, int& line)
     {
         text.pop_back();
     }
-    std::size_t start = text.find_first_not_of(' ');
+    const std::size_t start = text.find_first_not_of(' ');
     if (start == std::string::npos)
     {
         return false;
@@ -88,218 +309,252 @@ bool ParseLine(std::string text, int& number, int& source, int& line)
         }
         number = number * 10 + (text[place] - '0');
     }
-    return Hex(text, 7, 4, source) && Hex(text, 12, 4, line);
+    int source = 0;
+    int line = 0;
+    if (!Hex4At(text, 7, source) || !Hex4At(text, 12, line))
+    {
+        return false;
+    }
+    char written[16];
+    std::snprintf(written, sizeof written, "%04X:%04X", static_cast<unsigned>(source),
+                  static_cast<unsigned>(line));
+    location = written;
+    return true;
 }
 
-std::string Hex4(int value)
+struct Match
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value);
+    const CheckTable* table;
+    const CheckEntry* check;
+};
+
+bool SameCheck(const CheckEntry& one, const CheckEntry& other)
+{
+    return std::strcmp(one.source, other.source) == 0 && one.line == other.line &&
+           std::strcmp(one.programs, other.programs) == 0 && std::strcmp(one.file, other.file) == 0 &&
+           std::strcmp(one.statement, other.statement) == 0;
+}
+
+// The checks at location, this version's first; a released version's check
+// that is the same as a newer one's is left out.
+std::vector<Match> ChecksAt(const std::string& location)
+{
+    std::vector<Match> found;
+    for (std::size_t index = 0; index < checkTableCount; ++index)
+    {
+        const CheckTable& table = checkTables[index];
+        for (std::size_t row = 0; row < table.count; ++row)
+        {
+            const CheckEntry& check = table.checks[row];
+            if (location != check.location)
+            {
+                continue;
+            }
+            bool known = false;
+            for (const Match& match : found)
+            {
+                known = known || SameCheck(*match.check, check);
+            }
+            if (!known)
+            {
+                found.push_back({&table, &check});
+            }
+        }
+    }
+    return found;
+}
+
+std::string Versions()
+{
+    std::string text = checkTables[0].version;
+    for (std::size_t index = 1; index < checkTableCount; ++index)
+    {
+        if (text.find(checkTables[index].version) == std::string::npos)
+        {
+            text += std::string(index + 1 == checkTableCount ? " or " : ", ") + checkTables[index].version;
+        }
+    }
     return text;
 }
 
-// What the failed statement did, in words.
-std::string StatementKind(const CheckEntry& check)
+// The meanings of number at the steps that give it, joined by "or".
+std::string MeaningAt(int number, const CheckEntry& check, const std::vector<Step>& steps)
 {
-    const std::string statement = check.statement;
-    const std::string file = *check.file != '\0' ? check.file : "a file";
-    const bool reads = statement.find("ReadInt") != std::string::npos;
-    if (statement.find("RefuseInput") != std::string::npos)
+    if (number != InvalidNumber)
     {
-        return std::string(reads ? "reading " + file + ", or " : "") + "the refusal of a count read from " +
-               file + " that is above what the program holds";
+        return ErrorMeaning(number);
     }
-    if (statement.find("FromRoman") != std::string::npos)
+    std::string text;
+    for (const Step step : steps)
     {
-        return "the conversion of the numeral read from " + file;
-    }
-    if (statement.find("OpenRead") != std::string::npos)
-    {
-        return "the open of " + file + " for reading";
-    }
-    if (statement.find("OpenWrite") != std::string::npos)
-    {
-        return "the creation of " + file;
-    }
-    if (statement.find("CloseFile") != std::string::npos)
-    {
-        return "the close of " + file;
-    }
-    if (statement.find("Read") != std::string::npos || statement.find("SkipLine") != std::string::npos)
-    {
-        return "reading " + file;
-    }
-    return "writing " + file;
-}
-
-// The programs of a check, "rects axisrects" as "rects or axisrects".
-std::string Alternatives(const std::string& programs, const std::string& between = " or ")
-{
-    std::string text = programs;
-    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + between.size()))
-    {
-        text.replace(at, 1, between);
+        text += (text.empty() ? "" : ", or ") + InvalidNumberAt(step, check);
     }
     return text;
 }
 
-std::string Advice(int number, const CheckEntry& check)
+void Answer(int number, const Match& match, bool ambiguous, std::FILE* out)
 {
-    const std::string file = *check.file != '\0' ? check.file : "the file";
-    const std::string program = Alternatives(check.programs);
-    const bool output = file == "output.txt";
-    switch (number)
+    const CheckEntry& check = *match.check;
+    const std::vector<Step> steps = StepsGiving(check, number);
+    if (ambiguous || match.table != &checkTables[0])
     {
-    case 2:
-        return "run " + program + " in the folder that holds " + file +
-               ", or create it there (the name is input.txt in lower case)";
-    case 3:
-        return "run " + program + " again from a folder that exists";
-    case 4:
-        return "close other programs' files, or allow more open files (ulimit -n), and run again";
-    case 5:
-        return output ? "make the folder and output.txt writable, and see that output.txt is not a folder"
-                      : "make " + file + " readable, and see that it is a file, not a folder";
-    case 6:
-        return "run again; if it stays, report it with the error line";
-    case 101:
-        return "free space on the disk and run again; output.txt holds only the whole blocks of 128 "
-               "characters "
-               "written before the error";
-    case 103:
-    case 104:
-    case 105:
-        return "the programs never cause this themselves: report it with the error line";
-    case 106:
-        return "run 'batchprograms check " + Alternatives(check.programs, "' or 'batchprograms check ") +
-               "' in that folder: it names the line and column of what is wrong";
-    default:
-        break;
+        std::fprintf(out, "in %s:\n", match.table->version);
     }
-    if (number >= 150 && number <= 181)
+    std::string failed;
+    for (const Step step : steps)
     {
-        return "check the disk or device that holds the folder, then run again";
+        failed += (failed.empty() ? "" : ", or ") + StepDone(step, check.file);
     }
-    return "report it with the error line";
+    std::fprintf(out, "program:   %s\n", Alternatives(check.programs).c_str());
+    std::fprintf(out, "check:     %s, line %d (%s)\n", check.source, check.line, check.location);
+    std::fprintf(out, "statement: %s\n", check.statement);
+    std::fprintf(out, "failed:    %s\n", failed.c_str());
+    std::fprintf(out, "error %03d: %s\n", number, MeaningAt(number, check, steps).c_str());
+    std::fprintf(out, "file:      %s\n", check.file);
+    std::fprintf(out, "what to do: %s\n", Advice(number, check, steps.front()).c_str());
+}
+
+// Why no check at location gives number: the checks there give other
+// numbers, or none stands there.
+void SayNotGiven(int number, const std::string& location, const std::vector<Match>& found, std::FILE* out)
+{
+    if (!found.empty())
+    {
+        for (const Match& match : found)
+        {
+            std::fprintf(
+                out,
+                "%s is the check in %s line %d (in %s) after '%s', which cannot fail with error %03d (%s)\n",
+                location.c_str(), match.check->source, match.check->line, match.table->version,
+                match.check->statement, number, ErrorMeaning(number).c_str());
+        }
+        std::fprintf(out, "no program of %s prints this line\n", Versions().c_str());
+        return;
+    }
+    const unsigned long source = std::strtoul(location.substr(0, 4).c_str(), nullptr, 16);
+    const CheckEntry* sameSource = nullptr;
+    for (std::size_t index = 0; index < checkTableCount && sameSource == nullptr; ++index)
+    {
+        for (std::size_t row = 0; row < checkTables[index].count; ++row)
+        {
+            if (SourceNumber(checkTables[index].checks[row].source) == source)
+            {
+                sameSource = &checkTables[index].checks[row];
+            }
+        }
+    }
+    const int line = static_cast<int>(std::strtoul(location.substr(5).c_str(), nullptr, 16));
+    if (sameSource != nullptr)
+    {
+        std::fprintf(out,
+                     "%s names %s, but no check stands on its line %d in %s: the line comes from another "
+                     "version of the programs\n",
+                     location.c_str(), sameSource->source, line, Versions().c_str());
+    }
+    else
+    {
+        std::fprintf(out,
+                     "%s names no source file of %s: the line comes from another version, or from "
+                     "another program\n",
+                     location.c_str(), Versions().c_str());
+    }
 }
 
 } // namespace
 
 std::string ErrorMeaning(int number)
 {
-    switch (number)
+    if (const Meaning* meaning = MeaningOf(number))
     {
-    case 2:
-        return "the file does not exist";
-    case 3:
-        return "the directory part of the name names no directory";
-    case 4:
-        return "no free file handle is left";
-    case 5:
-        return "access refused (a read-only file or file system, no permission, or a directory where a file "
-               "is "
-               "meant)";
-    case 6:
-        return "invalid file handle";
-    case 101:
-        return "the disk is full: the file system took fewer characters than it was handed";
-    case 103:
-        return "the file is not open";
-    case 104:
-        return "the file is not open for reading";
-    case 105:
-        return "the file is not open for writing";
-    case 106:
-        return "a token that is not a number, or a count above what the program holds";
-    case 150:
-        return "device failure: disk write-protected";
-    case 151:
-        return "device failure: bad unit";
-    case 152:
-        return "device failure: drive not ready";
-    case 153:
-        return "device failure: bad command";
-    case 154:
-        return "device failure: data error";
-    case 155:
-        return "device failure: bad request length";
-    case 156:
-        return "device failure: seek error";
-    case 157:
-        return "device failure: bad media type";
-    case 158:
-        return "device failure: sector not found";
-    case 159:
-        return "device failure: printer out of paper";
-    case 160:
-        return "device failure: write fault";
-    case 161:
-        return "device failure: read fault";
-    case 162:
-        return "device failure: general failure";
-    default:
-        break;
+        return meaning->meaning;
     }
-    if (number > 162 && number <= 181)
+    if (IsDeviceFailure(number))
     {
-        return "device failure: the device's error code " + std::to_string(number - 150);
+        const int code = number - DeviceFailure;
+        return "device failure: " + (code < static_cast<int>(std::size(deviceFailures))
+                                         ? std::string(deviceFailures[code])
+                                         : "the device's error code " + std::to_string(code));
     }
-    return "a file-service error of the system";
+    if (number >= 1 && number <= LastFileServiceNumber)
+    {
+        return "a failure the system reported for the file, number " + std::to_string(number) +
+               " of the DOS file services";
+    }
+    return "no error number of the text-file layer";
 }
 
 int Explain(const std::string& errorLine, std::FILE* out)
 {
     int number = 0;
-    int source = 0;
-    int line = 0;
-    if (!ParseLine(errorLine, number, source, line))
+    std::string location;
+    if (!ParseLine(errorLine, number, location))
     {
         std::fprintf(out, "not a run-time error line: expected 'Runtime error NNN at SSSS:OOOO.' or 'NNN at "
                           "SSSS:OOOO'\n");
         return 1;
     }
-    const CheckEntry* found = nullptr;
-    const CheckEntry* sameSource = nullptr;
-    for (const CheckEntry& check : checks)
+    if (number < 1 || number > LastErrorNumber)
     {
-        if (SourceNumber(check.source) == source)
-        {
-            sameSource = &check;
-            if (check.line == line)
-            {
-                found = &check;
-            }
-        }
-    }
-    const std::string location = Hex4(source) + ":" + Hex4(line);
-    if (found == nullptr)
-    {
-        if (sameSource != nullptr)
-        {
-            std::fprintf(
-                out,
-                "%s names %s, but no check stands on its line %d in this version (" BATCHPROGRAMS_VERSION
-                "): the line comes from another version of the programs\n",
-                location.c_str(), sameSource->source, line);
-        }
-        else
-        {
-            std::fprintf(out,
-                         "%s names no source file of this version (" BATCHPROGRAMS_VERSION
-                         "): the line comes from another version, or from another program\n",
-                         location.c_str());
-        }
+        std::fprintf(
+            out,
+            "not a run-time error line: error %03d is none; the programs number their errors 001 to %03d\n",
+            number, LastErrorNumber);
         return 1;
     }
-    std::fprintf(out, "program:   %s\n", Alternatives(found->programs).c_str());
-    std::fprintf(out, "check:     %s, line %d (%s)\n", found->source, found->line, location.c_str());
-    std::fprintf(out, "failed:    %s\n", StatementKind(*found).c_str());
-    std::fprintf(out, "statement: %s\n", found->statement);
-    std::fprintf(out, "error %03d: %s\n", number, ErrorMeaning(number).c_str());
-    if (*found->file != '\0')
+    const std::vector<Match> found = ChecksAt(location);
+    std::vector<Match> giving;
+    for (const Match& match : found)
     {
-        std::fprintf(out, "file:      %s\n", found->file);
+        if (!StepsGiving(*match.check, number).empty())
+        {
+            giving.push_back(match);
+        }
     }
-    std::fprintf(out, "what to do: %s\n", Advice(number, *found).c_str());
+    if (giving.empty())
+    {
+        SayNotGiven(number, location, found, out);
+        return 1;
+    }
+    if (giving.size() > 1)
+    {
+        std::fprintf(
+            out, "%s names a check in each of these versions; the version that printed the line decides\n",
+            location.c_str());
+    }
+    for (std::size_t index = 0; index < giving.size(); ++index)
+    {
+        if (index > 0)
+        {
+            std::fputs("\n", out);
+        }
+        Answer(number, giving[index], giving.size() > 1, out);
+    }
     return 0;
+}
+
+void ListChecks(std::FILE* out)
+{
+    for (std::size_t index = 0; index < checkTableCount; ++index)
+    {
+        const CheckTable& table = checkTables[index];
+        for (std::size_t row = 0; row < table.count; ++row)
+        {
+            const CheckEntry& check = table.checks[row];
+            const std::vector<Match> found = ChecksAt(check.location);
+            bool shown = false;
+            for (const Match& match : found)
+            {
+                shown = shown || (match.check == &check);
+            }
+            if (!shown)
+            {
+                continue;
+            }
+            std::string programs = check.programs;
+            std::replace(programs.begin(), programs.end(), ' ', ',');
+            const std::string version = index == 0 ? "" : std::string(" in ") + table.version;
+            std::fprintf(out, "%s\t%s\t%s:%d%s\t%s\n", check.location, programs.c_str(), check.source,
+                         check.line, version.c_str(), check.statement);
+        }
+    }
 }

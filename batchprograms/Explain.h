@@ -1,5 +1,5 @@
-// The error explainer: turns a run-time error line of this version's
-// programs into words, from a table of the checks built in at build time.
+// The error explainer: turns a run-time error line of the programs into
+// words, from the tables of checks of this version and of the released ones.
 #pragma once
 
 #include <cstdio>
@@ -10,5 +10,11 @@
 std::string ErrorMeaning(int number);
 
 // Explains one error line to out; gives 0, or 1 for a line that names no
-// check of this version or is no error line (said to out as well).
+// check, names one that cannot give its error number, or is no error line
+// (said to out as well).
 int Explain(const std::string& errorLine, std::FILE* out);
+
+// Writes every check known, one a line: location, programs, source file and
+// line, statement; a check of a released version that differs from this
+// version's at its location is marked with that version.
+void ListChecks(std::FILE* out);

@@ -8,26 +8,138 @@
 namespace
 {
 
-const char usage[] = "usage: batchprograms check PROGRAM [FOLDER...]\n"
-                     "       batchprograms explain 'Runtime error NNN at SSSS:OOOO.'\n"
-                     "       batchprograms --help | --version\n";
+// Windows' command prompt quotes with double quotes only.
+#ifdef _WIN32
+#define QUOTE "\""
+#else
+#define QUOTE "'"
+#endif
 
-const char help[] = "  check PROGRAM [FOLDER...]\n"
-                    "      Reads FOLDER/input.txt (input.txt of the current folder when no folder\n"
-                    "      is named) as PROGRAM reads it, and reports each problem as\n"
-                    "      FOLDER/input.txt:LINE:COLUMN: error|warning: what is wrong, then a fix\n"
-                    "      where there is one. PROGRAM is chains, rects, axisrects, toroman,\n"
-                    "      fromroman or members. Writes no file.\n"
-                    "  explain 'Runtime error NNN at SSSS:OOOO.'\n"
-                    "      Says which program and statement failed, what the error means and\n"
-                    "      what to do.\n"
-                    "Exit status: 0 nothing reported, 1 a problem reported (a warning too) or a\n"
-                    "line that names no check, 2 a usage error. See man batchprograms.\n";
+#define CHECK_USAGE "batchprograms check PROGRAM [FOLDER...]\n"
+#define EXPLAIN_USAGE                                                                                        \
+    "batchprograms explain " QUOTE "Runtime error NNN at SSSS:OOOO." QUOTE "\n"                              \
+    "       batchprograms explain --list\n"
+
+const char usage[] = "usage: " CHECK_USAGE "       " EXPLAIN_USAGE "       batchprograms COMMAND --help\n"
+                     "       batchprograms -h | --help | -V | --version\n";
+
+const char help[] =
+    "Checks the input files of the batch programs before a run and explains their error lines after one.\n"
+    "\n"
+    "Commands:\n"
+    "  check    read input.txt as a program reads it and report each problem\n"
+    "  explain  say which check of which program an error line names, and what to do\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  nothing reported, or the line explained\n"
+    "  1  a problem reported (a warning too), or a line that names no check or is no error line\n"
+    "  2  a usage error\n"
+    "\n"
+    "See batchprograms COMMAND --help, and man batchprograms.\n";
+
+const char checkHelp[] =
+    "usage: " CHECK_USAGE
+    "Reads FOLDER/input.txt as PROGRAM reads it and reports each problem at its line and column.\n"
+    "\n"
+    "Reads input.txt of each FOLDER, or of the current folder when none is named, through the same\n"
+    "layer and in the same order as PROGRAM, and reports each problem as\n"
+    "FOLDER/input.txt:LINE:COLUMN: error|warning: what is wrong, then a fix where there is one.\n"
+    "PROGRAM is chains, rects, axisrects, toroman, fromroman or members. Writes no file.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  print this help and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  nothing reported for any folder\n"
+    "  1  a problem reported for a folder (a warning too)\n"
+    "  2  a usage error\n";
+
+const char explainHelp[] =
+    "usage: " EXPLAIN_USAGE "Says what a run-time error line of the programs means and what to do about it.\n"
+    "\n"
+    "Names the program, the check (source file and line) and the statement that failed, what the\n"
+    "error number means there, the file it concerns and what to do. The quotes may be left out.\n"
+    "A line of an earlier release is answered as that release's.\n"
+    "\n"
+    "Options:\n"
+    "  -l, --list  print every check known, one a line: location, programs, file and line, statement\n"
+    "  -h, --help  print this help and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the line explained, or the checks listed\n"
+    "  1  no error line, or a line that names no check or one that cannot give its error number\n"
+    "  2  a usage error\n";
 
 int UsageError(const char* why)
 {
     std::fprintf(stderr, "batchprograms: %s\n%s", why, usage);
     return 2;
+}
+
+bool Is(const char* argument, const char* shortName, const char* longName)
+{
+    return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+}
+
+int RunExplain(int count, char** arguments)
+{
+    if (count == 1 && Is(arguments[0], "-h", "--help"))
+    {
+        std::fputs(explainHelp, stdout);
+        return 0;
+    }
+    if (count == 1 && Is(arguments[0], "-l", "--list"))
+    {
+        ListChecks(stdout);
+        return 0;
+    }
+    if (count == 0)
+    {
+        return UsageError("explain takes an error line");
+    }
+    // No error line starts with a dash.
+    if (arguments[0][0] == '-')
+    {
+        return UsageError(("unknown option '" + std::string(arguments[0]) + "'").c_str());
+    }
+    // An unquoted line comes as several arguments.
+    std::string line = arguments[0];
+    for (int index = 1; index < count; ++index)
+    {
+        line += std::string(" ") + arguments[index];
+    }
+    return Explain(line, stdout);
+}
+
+int RunCheck(int count, char** arguments)
+{
+    if (count == 1 && Is(arguments[0], "-h", "--help"))
+    {
+        std::fputs(checkHelp, stdout);
+        return 0;
+    }
+    Program program = Program::Chains;
+    if (count < 1 || !ProgramNamed(arguments[0], program))
+    {
+        return UsageError(count < 1 ? "check needs a program"
+                                    : "the program is one of chains, rects, axisrects, "
+                                      "toroman, fromroman and members");
+    }
+    int problems = 0;
+    if (count == 1)
+    {
+        problems += CheckFolder(program, "", stdout);
+    }
+    for (int index = 1; index < count; ++index)
+    {
+        problems += CheckFolder(program, arguments[index], stdout);
+    }
+    std::fflush(stdout);
+    return problems > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -36,13 +148,13 @@ int UsageError(const char* why)
 // error lines.
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    if (argc == 2 && Is(argv[1], "-h", "--help"))
     {
         std::fputs(usage, stdout);
         std::fputs(help, stdout);
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    if (argc == 2 && Is(argv[1], "-V", "--version"))
     {
         std::fputs("batchprograms (batchprograms) " BATCHPROGRAMS_VERSION "\n"
                    "Licensed under the MIT licence.\n",
@@ -56,32 +168,11 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     if (command == "explain")
     {
-        if (argc != 3)
-        {
-            return UsageError("explain takes one error line");
-        }
-        return Explain(argv[2], stdout);
+        return RunExplain(argc - 2, argv + 2);
     }
-    if (command != "check")
+    if (command == "check")
     {
-        return UsageError(("unknown command '" + command + "'").c_str());
+        return RunCheck(argc - 2, argv + 2);
     }
-    Program program = Program::Chains;
-    if (argc < 3 || !ProgramNamed(argv[2], program))
-    {
-        return UsageError(argc < 3 ? "check needs a program"
-                                   : "the program is one of chains, rects, axisrects, "
-                                     "toroman, fromroman and members");
-    }
-    int problems = 0;
-    if (argc == 3)
-    {
-        problems += CheckFolder(program, "", stdout);
-    }
-    for (int index = 3; index < argc; ++index)
-    {
-        problems += CheckFolder(program, argv[index], stdout);
-    }
-    std::fflush(stdout);
-    return problems > 0 ? 1 : 0;
+    return UsageError(("unknown command '" + command + "'").c_str());
 }

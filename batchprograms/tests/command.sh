@@ -42,8 +42,28 @@ cd "$work"
 checker --version
 expect --version 0 "^batchprograms \\(batchprograms\\) $version\$"
 grep -q 'MIT licence' "$work/out" || fail "--version names no MIT licence"
-checker --help
-expect --help 0 '^usage: batchprograms check PROGRAM'
+# Each help: the usage line, a one-line summary, options and exit status.
+while IFS='|' read -r what arguments first; do
+    read -ra words <<<"$arguments"
+    checker "${words[@]}"
+    expect "$what" 0 "$first"
+    grep -q '^Exit status:$' "$work/out" || fail "$what: no exit status"
+    grep -Eq '^  -h, --help ' "$work/out" || fail "$what: no -h, --help"
+done <<'CASES'
+--help|--help|^usage: batchprograms check PROGRAM
+-h|-h|^usage: batchprograms check PROGRAM
+check --help|check --help|^usage: batchprograms check PROGRAM \[FOLDER\.\.\.\]$
+explain -h|explain -h|^usage: batchprograms explain .Runtime error NNN at SSSS:OOOO\..$
+CASES
+checker -V
+expect -V 0 "^batchprograms \\(batchprograms\\) $version\$"
+# The Windows build shows the quotes that its command prompt takes.
+checker explain --help
+if [ "$suffix" = .exe ]; then
+    expect "explain --help on Windows" 0 '^usage: batchprograms explain "Runtime error'
+else
+    expect "explain --help" 0 "^usage: batchprograms explain 'Runtime error"
+fi
 
 # Usage errors: status 2, the usage on standard error, nothing on standard
 # output.
@@ -59,6 +79,8 @@ an unknown command|list chains
 check without a program|check
 check of no program|check roman .
 explain without a line|explain
+explain with an unknown option|explain --lines
+explain --list with more|explain --list chains
 CASES
 
 # Folders: a clean one, one with LF line ends, one that does not exist and
@@ -125,11 +147,90 @@ checker explain "$line"
 expect "explain of members' '$line'" 0 '^failed: +the creation of output.txt$'
 expect "explain of members' '$line'" 0 '^file: +output.txt$'
 
+# Each end-to-end failure case's error line is explained, with its number.
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for case in "$root"/*/tests/cases/*/*/; do
+    [ -f "$case/exit-code" ] || continue
+    expected=$(tr -d ' \r\n' <"$case/exit-code")
+    [ "$expected" = 0 ] || [ "$expected" = 255 ] && continue
+    program=$(basename "$(dirname "$case")")
+    rm -rf run
+    mkdir run
+    [ -f "$case/input.txt" ] && cp "$case/input.txt" run/input.txt
+    [ -f "$case/output-before.txt" ] && cp "$case/output-before.txt" run/output.txt
+    line=$(cd run && "${launcher[@]}" "$bin/$program$suffix" </dev/null)
+    printf -v number '%03d' "$expected"
+    checker explain "$line"
+    expect "explain of $program's case $(basename "$case"): '${line%$'\r'}'" 0 "^error $number: "
+done
+
+# The statement that can fail with the number, and the file, at each place
+# the programs of this version or of 1.0.0 print, and the refusals.
+while IFS='|' read -r what status errorLine pattern; do
+    checker explain "$errorLine"
+    expect "$what" "$status" "$pattern"
+done <<'CASES'
+members' count|0|Runtime error 106 at 0B8F:0021.|^statement: itemCount = ReadInt\(input\); if \(itemCount > MaxItems\) \{ RefuseInput\(\); \} SkipLine\(input\);$
+members' count, the token|0|Runtime error 106 at 0B8F:0021.|^error 106: a token of input.txt that is not a number .*, or a count above what the table of members holds \(refused where itemCount > MaxItems\)$
+fromroman's numeral|0|Runtime error 106 at 44F1:0017.|^error 106: a character of the numeral that is no numeral letter
+rects' line|0|Runtime error 101 at 3C44:0040.|^statement: WriteLabels\(file, a.label, b.label, c.label, table.points\[r\].label\);$
+rects' line, its file|0|Runtime error 101 at 3C44:0040.|^file: +output.txt$
+axisrects' line|0|Runtime error 101 at C943:0023.|^statement: WriteLabels\(file, lowerLeft.label, .*\);$
+axisrects' line, its file|0|Runtime error 101 at C943:0023.|^file: +output.txt$
+rects' line of 1.0.0|0|Runtime error 101 at 3C44:0047.|^in 1\.0\.0:$
+rects' line of 1.0.0, its statement|0|Runtime error 101 at 3C44:0047.|^statement: WriteInt\(file, a.label\); WriteChar
+rects' close of 1.0.0|0|Runtime error 101 at 3C44:004F.|^check: +rectangles/rects.cpp, line 79 \(3C44:004F\)$
+axisrects' 0029, a close now and a line in 1.0.0|0|Runtime error 101 at C943:0029.|^statement: WriteInt\(file, lowerLeft.label\);
+axisrects' 0029, its close|0|Runtime error 101 at C943:0029.|^statement: CloseFile\(file\);$
+axisrects' 0029 by a close alone|0|Runtime error 006 at C943:0029.|^statement: CloseFile\(file\);$
+a close of input.txt|1|Runtime error 101 at 3D36:0018.|cannot fail with error 101
+a 106 at an open|1|Runtime error 106 at 0B8F:0017.|cannot fail with error 106
+a 2 at a read|1|Runtime error 002 at 87C7:0011.|cannot fail with error 002
+a 101 at a read|1|Runtime error 101 at 87C7:0011.|cannot fail with error 101
+a device failure at a read|0|Runtime error 161 at 87C7:0011.|^error 161: device failure: read fault$
+error 000|1|Runtime error 000 at 87C7:000E.|^not a run-time error line: error 000
+error 256|1|Runtime error 256 at 87C7:000E.|^not a run-time error line: error 256
+error 999|1|Runtime error 999 at 87C7:000E.|^not a run-time error line: error 999
+a break's 255|1|Runtime error 255 at 87C7:000E.|cannot fail with error 255
+CASES
+# The one in 1.0.0 is no longer the current one.
+checker explain 'Runtime error 101 at C943:0029.'
+[ "$(grep -c '^in ' "$work/out")" = 2 ] || fail "C943:0029: not answered for both versions"
+
+# Unquoted, as several arguments.
+checker explain Runtime error 106 at 0B8F:0021.
+expect "an unquoted line" 0 '^check: +members/members.cpp, line 33 \(0B8F:0021\)$'
+
+# Every check of this version in the list, one a line of four columns.
+checker explain --list
+expect "explain --list" 0 $'^0B8F:0021\tmembers\tmembers/members.cpp:33\titemCount = ReadInt'
+expect "explain --list, a line of 1.0.0" 0 $'^3C44:0047\trects\trectangles/rects.cpp:71 in 1.0.0\tWriteInt'
+awk -F '\t' 'NF != 4 { bad = 1 } END { exit bad }' "$work/out" || fail "explain --list: a line without four columns"
+[ "$(wc -l <"$work/out")" -ge 50 ] || fail "explain --list: $(wc -l <"$work/out") lines, fewer than the 50 checks"
+
+# A full disk, on a host that has /dev/full: at the close, and at a block.
+if [ -e /dev/full ] && [ ${#launcher[@]} = 0 ]; then
+    rm -rf run
+    mkdir run
+    printf '1994\r\n' >run/input.txt
+    ln -s /dev/full run/output.txt
+    line=$(cd run && "$bin/toroman$suffix" </dev/null)
+    checker explain "$line"
+    expect "explain of a full disk at toroman's close '$line'" 0 '^failed: +the close of output.txt$'
+    for value in $(seq 1 50); do printf '%d 0\r\n%d 1\r\n' "$value" "$value"; done >run/points
+    { printf '100\r\n'; cat run/points; } >run/input.txt
+    for program in rects axisrects; do
+        line=$(cd run && "$bin/$program$suffix" </dev/null)
+        checker explain "$line"
+        expect "explain of a full disk at $program's line '$line'" 0 '^statement: WriteLabels'
+    done
+fi
+
 # Lines of another version, of no check, or no error line at all.
 checker explain "Runtime error 002 at ${line:21:4}:7FFF."
 expect "a line without a check" 1 'no check stands on its line 32767'
 checker explain '002 at 0000:0001'
-expect "a source of no program" 1 'names no source file of this version'
+expect "a source of no program" 1 'names no source file of '
 checker explain 'Segmentation fault'
 expect "no error line" 1 '^not a run-time error line'
 exit $failed
