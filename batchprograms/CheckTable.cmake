@@ -5,7 +5,8 @@
 # as a path from SOURCE_ROOT, the line, the programs, the statement that the
 # check follows and the name of the file that statement works on.
 
-cmake_minimum_required(VERSION 3.25)
+# 3.15 for list(PREPEND); it runs under the CMake of the build.
+cmake_minimum_required(VERSION 3.15...3.25)
 
 # Lines are split on newlines only: backslashes, semicolons and brackets of
 # the source would otherwise split or join the list's items, so each stands
