@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Checks what a program makes of its arguments:
-#   run-command-line.sh PROGRAM NAME VERSION SAMPLE [LAUNCHER...]
-# --help or --version alone prints the usage or the version, exits 0 and
-# touches no file, in a folder with or without input.txt and output.txt. Any
-# other arguments are ignored: the program runs on the sample's input.txt and
-# writes its expected.txt.
+#   run-command-line.sh PROGRAM NAME VERSION SOURCE [LAUNCHER...]
+# -h or --help alone prints the usage, -V or --version alone the version; each
+# exits 0 and touches no file, in a folder with or without input.txt and
+# output.txt, and both spellings print the same text. The usage is laid out as
+# a small tool's: the usage line, then the one-line summary of the program's
+# manual page in SOURCE/man, then a blank line, no line over 79 characters.
+# Any other arguments are ignored: the program runs on the sample's input.txt
+# in SOURCE/examples and writes its expected.txt.
 set -u
 program=$1
 name=$2
 version=$3
-sample=$4
+source=$4
 shift 4
 launcher=("$@")
+sample=$source/examples/$name
+
+# The title line of the page, "NAME \- what it does", as a sentence.
+summary=$(sed -n "s/^$name \\\\- //p" "$source/man/$name.1")
+summary="${summary^}."
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,13 +31,25 @@ failed=0
 cases=(
     "sample help --help"
     "empty help --help"
+    "sample help -h"
+    "empty help -h"
     "sample version --version"
     "empty version --version"
+    "sample version -V"
+    "empty version -V"
     "sample run --help --version"
     "sample run --version --help"
+    "sample run -h -V"
     "sample run --help x"
     "sample run x --help"
-    "sample run -h"
+    "sample run -h x"
+    "sample run x -V"
+    "sample run -h -h"
+    "sample run -H"
+    "sample run -v"
+    "sample run -hV"
+    "sample run --h"
+    "sample run -help"
     "sample run --HELP"
     "sample run --version=1"
     "sample run help"
@@ -67,17 +87,29 @@ check() {
         snapshot "$work/run" >"$work/after"
         cmp -s "$work/before" "$work/after" || problems+=("the folder's files changed")
         if [ "$expect" = help ]; then
-            [ "$(head -n 1 "$work/text")" = "Usage: $name [--help | --version]" ] ||
+            [ "$(sed -n 1p "$work/text")" = "Usage: $name [-h | --help | -V | --version]" ] ||
                 problems+=("the first line is not the usage line")
-            for words in input.txt output.txt "batchprograms check $name" "CR LF"; do
+            [ "$(sed -n 2p "$work/text")" = "$summary" ] ||
+                problems+=("the second line is not the page's summary '$summary'")
+            [ -z "$(sed -n 3p "$work/text")" ] || problems+=("no blank line follows the summary")
+            for words in input.txt output.txt "batchprograms check $name" "CR LF" "-h, --help" "-V, --version" \
+                "Any other arguments are ignored"; do
                 grep -qF -- "$words" "$work/text" || problems+=("the usage does not name '$words'")
             done
             grep -qE "man $name\$|page of $name in README.txt" "$work/text" ||
                 problems+=("the usage does not say where the manual page is")
+            grep -q '.\{80\}' "$work/text" && problems+=("a line is longer than 79 characters")
         else
             [ "$(head -n 1 "$work/text")" = "$name (batchprograms) $version" ] ||
                 problems+=("the first line is not '$name (batchprograms) $version'")
             grep -qF "MIT licence" "$work/text" || problems+=("the version does not name the MIT licence")
+        fi
+        # Each spelling of an option prints what the first one printed.
+        if [ -f "$work/$expect.first" ]; then
+            cmp -s "$work/$expect.first" "$work/stdout" || problems+=("the $expect text differs from the one of '$(<"$work/$expect.row")'")
+        else
+            cp "$work/stdout" "$work/$expect.first"
+            echo "$row" >"$work/$expect.row"
         fi
         ;;
     run)

@@ -36,10 +36,18 @@ void WriteUsage(const ProgramUsage& usage)
 {
     Write("Usage: ");
     Write(usage.name);
-    Write(" [--help | --version]");
+    Write(" [-h | --help | -V | --version]");
     Write(LineEnd);
-    WriteLines(usage.summary);
+    Write(usage.summary);
+    Write(LineEnd);
+    Write(LineEnd);
+    WriteLines(usage.description);
     WriteLines("Both files are in the current folder, and input lines end with CR LF.\n"
+               "\n"
+               "Options, answered only as the one argument:\n"
+               "  -h, --help     print this help and exit\n"
+               "  -V, --version  print the version and exit\n"
+               "Any other arguments are ignored: the program runs as it does with none.\n"
                "\n"
                "Check input.txt before a run: batchprograms check ");
     Write(usage.name);
@@ -64,6 +72,12 @@ void WriteVersion(const ProgramUsage& usage)
                "Free software under the MIT licence, with no warranty; see its LICENSE file.\n");
 }
 
+// Whether an argument is one of the two spellings of an option.
+bool Names(const char* argument, const char* shortName, const char* longName)
+{
+    return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+}
+
 } // namespace
 
 void AnswerCommandLine(int argumentCount, const char* const* arguments)
@@ -72,11 +86,11 @@ void AnswerCommandLine(int argumentCount, const char* const* arguments)
     {
         return;
     }
-    if (std::strcmp(arguments[1], "--help") == 0)
+    if (Names(arguments[1], "-h", "--help"))
     {
         WriteUsage(programUsage);
     }
-    else if (std::strcmp(arguments[1], "--version") == 0)
+    else if (Names(arguments[1], "-V", "--version"))
     {
         WriteVersion(programUsage);
     }

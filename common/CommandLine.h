@@ -1,6 +1,6 @@
-// The one thing a program answers on its command line: asked for its usage or
-// its version as the only argument, it says so and ends before it touches a
-// file. Any other arguments are ignored.
+// The one thing a program answers on its command line: asked for its usage
+// (-h, --help) or its version (-V, --version) as the only argument, it says so
+// and ends before it touches a file. Any other arguments are ignored.
 #pragma once
 
 // What one program says of itself, given by a file beside the program.
@@ -8,14 +8,17 @@ struct ProgramUsage
 {
     // The program's name, as the user types it.
     const char* name;
-    // What it reads and writes, in lines that each end with a line feed.
+    // What it does, in one line without a line feed: the line that follows
+    // the usage line, as the title of its manual page says it.
     const char* summary;
+    // What it reads and writes, in lines that each end with a line feed.
+    const char* description;
 };
 
 // Each program defines this once.
 extern const ProgramUsage programUsage;
 
-// Ends the program with exit code 0 after writing its usage for --help or its
-// version for --version, when that is the only argument; otherwise returns
-// and does nothing.
+// Ends the program with exit code 0 after writing its usage for -h or --help
+// or its version for -V or --version, when that is the only argument;
+// otherwise returns and does nothing.
 void AnswerCommandLine(int argumentCount, const char* const* arguments);

@@ -7,7 +7,8 @@
 # LF line ends and pass it once fixed, and each many-folder one-liner, over a
 # few folders of which one fails, must print that folder with its error line
 # and nothing else, and end non-zero. The packages it names must carry
-# VERSION.
+# VERSION, and the CMake versions it names must be the build's and the
+# presets' own.
 set -u
 source=$1
 build=$2
@@ -133,6 +134,17 @@ suite='cmake --workflow --preset default'
 [[ $readme == *"&& $suite"$'\n'* ]] || fail "README.md does not give '$suite' as its test command"
 grep -qx "$suite" "$source/.ci/run" || fail ".ci/run does not run '$suite'"
 grep -q 'bash examples/run.sh' <<<"$readme" || fail "README.md does not give 'bash examples/run.sh'"
+# The build's floor is the lower bound of cmake_minimum_required; the presets'
+# is the first CMake that reads their file's version (a new version of the
+# file joins the table).
+floor=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9]*\.[0-9]*\).*/\1/p' "$source/CMakeLists.txt")
+presets=$(sed -n 's/^  "version": \([0-9]*\),$/\1/p' "$source/CMakePresets.json")
+declare -A presetsCMake=([6]=3.25)
+[[ $readme == *"The build needs CMake $floor or newer"* ]] ||
+    fail "README.md does not say that the build needs CMake $floor, the floor of CMakeLists.txt"
+[ -n "${presetsCMake[$presets]:-}" ] && [[ $readme == *"CMakePresets.json\`, which needs CMake ${presetsCMake[$presets]}"* ]] ||
+    fail "README.md does not name CMake ${presetsCMake[$presets]:-?}, which reads version $presets of CMakePresets.json"
+shown 'cmake -S . -B build-programs -G Ninja -DBUILD_TESTS=OFF && cmake --build build-programs'
 for package in "batchprograms_${version}_amd64.deb" "batchprograms-$version-linux-x86_64.tar.gz"; do
     grep -qF "build-packages/$package" <<<"$readme" || fail "README.md does not name the package $package"
 done

@@ -32,6 +32,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "exit code 0 or with one run-time error line and the error's number.\n"
     "Input lines end with CR LF, as DOS and Windows editors write them.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+# Debian's package members installs /usr/bin/members and its page too: dpkg
+# refuses to unpack the second of the two over the first's files, half-way
+# through, so the two are declared unable to be installed together.
+set(CPACK_DEBIAN_PACKAGE_CONFLICTS members)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianTree.cmake)
 set(CPACK_BATCHPROGRAMS_LINTIAN_OVERRIDES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides)
 set(CPACK_BATCHPROGRAMS_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)

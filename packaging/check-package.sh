@@ -6,9 +6,9 @@
 # the programs of the build's bin/, stripped and needing nothing beyond the
 # system, the manual pages and the licence. Each program with a sample in
 # SOURCE/examples must write the sample's expected.txt, and the checker must
-# find nothing wrong with the sample. The .deb must also
-# install into a scratch root with dpkg, run from there, remove without a
-# trace, and pass lintian without an error or a warning.
+# find nothing wrong with the sample. The .deb must also be refused beside
+# Debian's members, install into a scratch root with dpkg, run from there,
+# remove without a trace, and pass lintian without an error or a warning.
 set -u
 kind=$1
 version=$2
@@ -194,6 +194,30 @@ root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
 dpkgRoot=(dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-not-root)
+
+# Beside a stand-in for Debian's members, which ships /usr/bin/members too,
+# dpkg refuses the .deb before it unpacks a file of it.
+stand=$work/members-package
+mkdir -p "$stand/DEBIAN" "$stand/usr/bin"
+printf '#!/bin/sh\n' >"$stand/usr/bin/members"
+printf '%s\n' 'Package: members' 'Version: 1' 'Architecture: all' 'Maintainer: nobody <nobody@example.org>' \
+    "Description: a stand-in for Debian's members" >"$stand/DEBIAN/control"
+dpkg-deb --root-owner-group -b "$stand" "$work/members.deb" >/dev/null
+if ! "${dpkgRoot[@]}" -i "$work/members.deb" >"$work/dpkg.log" 2>&1; then
+    echo "dpkg does not install the stand-in for members:"
+    cat "$work/dpkg.log"
+    failed=1
+elif LC_ALL=C "${dpkgRoot[@]}" -i "$deb" >"$work/dpkg.log" 2>&1 || ! grep -q 'conflicting packages' "$work/dpkg.log"; then
+    echo "dpkg does not refuse the .deb for its conflict with members:"
+    cat "$work/dpkg.log"
+    failed=1
+elif [ "$(files "$root/usr")" != bin/members ]; then
+    echo "the refused .deb leaves files beside members':"
+    files "$root/usr"
+    failed=1
+fi
+"${dpkgRoot[@]}" --purge members batchprograms >/dev/null 2>&1
+
 if ! "${dpkgRoot[@]}" -i "$deb" >"$work/dpkg.log" 2>&1; then
     echo "dpkg does not install the .deb:"
     cat "$work/dpkg.log"
