@@ -1,5 +1,6 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/Explain.h"
+#include "batchprograms/Picture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@ namespace
 
 const char usage[] = "usage: batchprograms check PROGRAM [FOLDER...]\n"
                      "       batchprograms explain 'Runtime error NNN at SSSS:OOOO.'\n"
+                     "       batchprograms show PROGRAM [FOLDER]\n"
                      "       batchprograms --help | --version\n";
 
 const char help[] = "  check PROGRAM [FOLDER...]\n"
@@ -61,6 +63,10 @@ int main(int argc, char** argv)
             return UsageError("explain takes one error line");
         }
         return Explain(argv[2], stdout);
+    }
+    if (command == "show")
+    {
+        return ShowCommand(argc - 2, argv + 2, stdout, stderr);
     }
     if (command != "check")
     {
