@@ -13,7 +13,7 @@ import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
 
 const [pageFolder, npmFolder, sourceFolder, outputFolder] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -21,7 +21,7 @@ if (!existsSync(chromium)) {
     console.log(`no browser at ${chromium} (apt-get install -y chromium): the page is not tested`);
     process.exit(77);
 }
-const puppeteer = createRequire(join(npmFolder, 'package.json'))('puppeteer-core');
+const puppeteer = createRequire(join(resolve(npmFolder), 'package.json'))('puppeteer-core');
 
 const types = {
     '.html': 'text/html; charset=utf-8',
