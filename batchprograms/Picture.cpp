@@ -331,7 +331,7 @@ Reading DrawChains(Drawing& drawing, const std::vector<Numbers>* output)
     constexpr double Top = 50;
     constexpr double Row = 24;
     const char letters[] = {'C', 'B', 'A'};
-    const double columnX[] = {60, 260, 460};
+    const double columnX[] = {70, 270, 470};
     std::map<ChainItem, double> rowY;
     size_t tallest = 0;
     for (int column = 0; column < 3; ++column)
@@ -381,8 +381,14 @@ Reading DrawChains(Drawing& drawing, const std::vector<Numbers>* output)
         const int column = item.first == 'C' ? 0 : item.first == 'B' ? 1 : 2;
         const double x = columnX[column];
         const double y = rowY[item];
-        drawing.Add("<g class=\"item\">" + Dot(x, y, 4) +
-                    Text(x + 8, y + 4, std::string(1, item.first) + Number(item.second)) + "</g>");
+        // The paths leave C to the right and reach A from the left, so the
+        // names stand clear of them: C's to the left, B's above, A's to the
+        // right.
+        const std::string name = std::string(1, item.first) + Number(item.second);
+        const std::string label = column == 0   ? Text(x - 8, y + 4, name, " text-anchor=\"end\"")
+                                  : column == 1 ? Text(x, y - 7, name, " text-anchor=\"middle\"")
+                                                : Text(x + 8, y + 4, name);
+        drawing.Add("<g class=\"item\">" + Dot(x, y, 4) + label + "</g>");
     }
     return reading;
 }

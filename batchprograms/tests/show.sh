@@ -47,7 +47,8 @@ for program in rects axisrects chains members; do
         [ "$code" = 0 ] || fail "$label: exit code $code, expected 0: $(cat "$work/notes")"
         [ -s "$work/notes" ] && fail "$label: says $(cat "$work/notes")"
         head -c 4 "$work/picture.svg" | grep -q '^<svg' || fail "$label: standard output is no SVG"
-        tail -n 1 "$work/picture.svg" | grep -q '^</svg>$' || fail "$label: the SVG does not end"
+        # A Windows console's text mode ends the lines with CR LF.
+        tail -n 1 "$work/picture.svg" | tr -d '\r' | grep -q '^</svg>$' || fail "$label: the SVG does not end"
         lines=$(tr -cd '\n' <"$case/expected.txt" | wc -c)
         drawn=$(count "${kindOf[$program]}")
         [ "$drawn" = "$lines" ] || fail "$label: $drawn of class ${kindOf[$program]} for $lines output lines"

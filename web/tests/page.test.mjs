@@ -2,12 +2,13 @@
 //
 // Serves the folder PAGE from 127.0.0.1, opens it in Debian's chromium driven
 // by puppeteer-core from NPM/node_modules, and checks that each sample of
-// SOURCE/examples gives its expected bytes through #download, that an error
-// shows its line in #status, that LF-only text lists findings, that the
-// pictures draw one element for each output line, that every control is
-// labelled, that the page fits 320 px, and that no request leaves the page's
-// own address. Screenshots at 320 px and at 1440 px land in OUTPUT. Exit code
-// 77 means no chromium.
+// SOURCE/examples, chosen or dropped on the page, gives its expected bytes
+// through #download, that an error shows its line in #status, that LF-only
+// text lists findings, that the pictures draw one element for each output
+// line, that every control is labelled and reached from the keyboard, that
+// the page fits 320 px, and that no request leaves the page's own address.
+// Screenshots at 320 px and at 1440 px land in OUTPUT. Exit code 77 means no
+// chromium.
 import { existsSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:http';
@@ -133,6 +134,20 @@ try {
             await page.screenshot({ path: join(outputFolder, 'page-320.png'), fullPage: true });
             await page.setViewport({ width: 1440, height: 1000 });
         }
+    }
+
+    // A file dropped on the page is the input as a chosen one is.
+    const sample = join(sourceFolder, 'examples', 'toroman');
+    await page.evaluate((bytes) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new window.File([new Uint8Array(bytes)], 'dropped.txt'));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, Array.from(await readFile(join(sample, 'input.txt'))));
+    await page.waitForFunction(() => document.getElementById('source').textContent.includes('dropped.txt'));
+    await runOn('toroman');
+    const dropped = await downloaded();
+    if (dropped === null || dropped.join(',') !== Array.from(await readFile(join(sample, 'expected.txt'))).join(',')) {
+        fail('a dropped file does not give the expected bytes');
     }
 
     // A bad token: the error line in #status, with explain's words.
