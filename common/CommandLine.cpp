@@ -110,14 +110,14 @@ namespace
     {
         return;
     }
-    static char* arguments[2];
-    static char text[32];
-    // An argument longer than the longest answered one is neither of them.
-    if (textSize <= sizeof text && __wasi_args_get(reinterpret_cast<std::uint8_t**>(arguments),
-                                                   reinterpret_cast<std::uint8_t*>(text)) == 0)
+    char* arguments[2];
+    // The runtime's name of the program can be a path of any length.
+    auto* const text = static_cast<std::uint8_t*>(std::malloc(textSize));
+    if (text != nullptr && __wasi_args_get(reinterpret_cast<std::uint8_t**>(arguments), text) == 0)
     {
         AnswerCommandLine(2, arguments);
     }
+    std::free(text);
 }
 #else
 // glibc calls each function of .init_array with the program's arguments.
