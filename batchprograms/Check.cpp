@@ -11,11 +11,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -896,16 +897,17 @@ int CheckFolder(Program program, const std::string& folder, std::FILE* out)
     Problems problems;
 
     // The layer keeps only 79 characters of a name, so the file is opened
-    // by its own name from inside its folder.
-    std::error_code failure;
-    const std::filesystem::path back = std::filesystem::current_path(failure);
+    // by its own name from inside its folder. The POSIX calls, not
+    // std::filesystem, which WASI's libc++ lacks.
+    char* back = getcwd(nullptr, 0);
     if (!folder.empty())
     {
-        std::filesystem::current_path(folder, failure);
-        if (failure)
+        if (chdir(folder.c_str()) != 0)
         {
-            problems.push_back({-1, true, "the folder cannot be entered: " + failure.message(), {}});
+            problems.push_back(
+                {-1, true, std::string("the folder cannot be entered: ") + std::strerror(errno), {}});
             Print(out, path, text, problems);
+            std::free(back);
             return 1;
         }
     }
@@ -934,10 +936,12 @@ int CheckFolder(Program program, const std::string& folder, std::FILE* out)
         CloseFile(input);
     }
     ClearPendingError();
-    if (!folder.empty())
+    if (!folder.empty() && back != nullptr && chdir(back) != 0)
     {
-        std::filesystem::current_path(back, failure);
+        problems.push_back(
+            {-1, true, std::string("the first folder cannot be entered again: ") + std::strerror(errno), {}});
     }
+    std::free(back);
     std::stable_sort(problems.begin(), problems.end(),
                      [](const Problem& left, const Problem& right) { return left.offset < right.offset; });
     Print(out, path, text, problems);

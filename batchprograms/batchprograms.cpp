@@ -1,5 +1,6 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/Explain.h"
+#include "batchprograms/Picture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,9 +20,11 @@ namespace
 #define EXPLAIN_USAGE                                                                                        \
     "batchprograms explain " QUOTE "Runtime error NNN at SSSS:OOOO." QUOTE "\n"                              \
     "       batchprograms explain --list\n"
+#define SHOW_USAGE "batchprograms show PROGRAM [FOLDER]\n"
 
-const char usage[] = "usage: " CHECK_USAGE "       " EXPLAIN_USAGE "       batchprograms COMMAND --help\n"
-                     "       batchprograms -h | --help | -V | --version\n";
+const char usage[] =
+    "usage: " CHECK_USAGE "       " EXPLAIN_USAGE "       " SHOW_USAGE "       batchprograms COMMAND --help\n"
+    "       batchprograms -h | --help | -V | --version\n";
 
 const char help[] =
     "Checks the input files of the batch programs before a run and explains their error lines after one.\n"
@@ -29,6 +32,7 @@ const char help[] =
     "Commands:\n"
     "  check    read input.txt as a program reads it and report each problem\n"
     "  explain  say which check of which program an error line names, and what to do\n"
+    "  show     write the picture of a folder's run as SVG on standard output\n"
     "\n"
     "Options:\n"
     "  -h, --help     print this help and exit\n"
@@ -72,6 +76,21 @@ const char explainHelp[] =
     "Exit status:\n"
     "  0  the line explained, or the checks listed\n"
     "  1  no error line, or a line that names no check or one that cannot give its error number\n"
+    "  2  a usage error\n";
+
+const char showHelp[] =
+    "usage: " SHOW_USAGE "Writes the picture of a run in FOLDER as SVG on standard output.\n"
+    "\n"
+    "Draws from input.txt of FOLDER, or of the current folder, read as PROGRAM reads it, and from the\n"
+    "output.txt of its run; without output.txt it draws the input alone and says so on standard\n"
+    "error. PROGRAM is chains, rects, axisrects or members. Writes no file.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  print this help and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the picture written\n"
+    "  1  input.txt cannot be opened or read\n"
     "  2  a usage error\n";
 
 int UsageError(const char* why)
@@ -169,6 +188,15 @@ int main(int argc, char** argv)
     if (command == "explain")
     {
         return RunExplain(argc - 2, argv + 2);
+    }
+    if (command == "show" && argc == 3 && Is(argv[2], "-h", "--help"))
+    {
+        std::fputs(showHelp, stdout);
+        return 0;
+    }
+    if (command == "show")
+    {
+        return ShowCommand(argc - 2, argv + 2, stdout, stderr);
     }
     if (command == "check")
     {

@@ -11,7 +11,17 @@ else()
         # the programs alone.
         set(BUILD_GMOCK OFF CACHE BOOL "Build GoogleTest's mocking library" FORCE)
         set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest with the programs" FORCE)
+        if(WASI)
+            # WASI has no threads.
+            set(gtest_disable_pthreads ON CACHE BOOL "Build GoogleTest without threads" FORCE)
+        endif()
         add_subdirectory(${GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+        if(WASI)
+            # This libc++ has no exceptions, and WASI cannot redirect a
+            # descriptor, which GoogleTest's capture of a stream needs.
+            target_compile_options(gtest PRIVATE -fno-exceptions)
+            target_compile_definitions(gtest PUBLIC GTEST_HAS_STREAM_REDIRECTION=0)
+        endif()
     else()
         message(WARNING "No GoogleTest source in ${GOOGLETEST_SOURCE} (Debian package googletest): "
                         "this cross build leaves the unit tests out")
@@ -22,7 +32,7 @@ endif()
 # of EndToEnd.cmake: CTest lists the tests of each executable through it, and
 # runs each test through it. A listing comes before any test, wine/start
 # included, so the script readies the prefix itself.
-if(CMAKE_CROSSCOMPILING_EMULATOR)
+if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
     set(UNIT_TEST_EMULATOR env ${WINE_ENVIRONMENT} bash ${CMAKE_CURRENT_LIST_DIR}/wine-unit-test.sh
                            "${EMULATOR_SHELL_COMMAND}")
 endif()
@@ -34,7 +44,10 @@ endif()
 # build needs no Wine (the packages are built without it); the first listing
 # has time to set the prefix up.
 function(add_unit_tests target)
-    if(CMAKE_CROSSCOMPILING_EMULATOR)
+    if(WASI)
+        # Node, the emulator, lists the tests as it runs them.
+        gtest_discover_tests(${target} ${ARGN} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+    elseif(CMAKE_CROSSCOMPILING_EMULATOR)
         target_link_options(${target} PRIVATE -static)
         set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${UNIT_TEST_EMULATOR}")
         gtest_discover_tests(${target} ${ARGN} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120

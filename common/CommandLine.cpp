@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__wasi__)
+#include <cstdint>
+#include <wasi/api.h>
+#endif
 
 namespace
 {
@@ -109,6 +113,26 @@ namespace
 #if defined(_WIN32)
 // The C runtime has split the command line before constructors run.
 [[maybe_unused]] const bool commandLineAnswered = (AnswerCommandLine(__argc, __argv), true);
+#elif defined(__wasi__)
+// WASI's start-up passes constructors no arguments; the runtime gives them to
+// whoever asks, before main as after.
+[[gnu::constructor]] void AnswerAtStartUp()
+{
+    __wasi_size_t argumentCount = 0;
+    __wasi_size_t textSize = 0;
+    if (__wasi_args_sizes_get(&argumentCount, &textSize) != 0 || argumentCount != 2)
+    {
+        return;
+    }
+    char* arguments[2];
+    // The runtime's name of the program can be a path of any length.
+    auto* const text = static_cast<std::uint8_t*>(std::malloc(textSize));
+    if (text != nullptr && __wasi_args_get(reinterpret_cast<std::uint8_t**>(arguments), text) == 0)
+    {
+        AnswerCommandLine(2, arguments);
+    }
+    std::free(text);
+}
 #else
 // glibc calls each function of .init_array with the program's arguments.
 void AnswerAtStartUp(int argumentCount, char** arguments, char**)

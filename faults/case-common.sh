@@ -3,7 +3,9 @@
 # output.txt. The script that sources it sets program and label (the case's
 # name in its findings) first.
 
-name=$(basename "$program" .exe)
+name=$(basename "$program")
+name=${name%.exe}
+name=${name%.wasm}
 # members creates output.txt first; the others only after reading the input.
 createsOutputFirst=0
 [ "$name" = members ] && createsOutputFirst=1

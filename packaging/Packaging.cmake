@@ -42,8 +42,9 @@ set(CPACK_BATCHPROGRAMS_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set(CPACK_BATCHPROGRAMS_CHANGELOG_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/debian-changelog.sh)
 include(CPack)
 
-# Only a build of the programs as they ship is packed and checked.
-if(BUILD_TESTS AND STATIC_PROGRAMS AND NOT SANITIZE AND NOT FUZZ)
+# Only a build of the programs as they ship is packed and checked; a WASI
+# build ships as the page (bash packaging/build.sh web), not through CPack.
+if(BUILD_TESTS AND STATIC_PROGRAMS AND NOT SANITIZE AND NOT FUZZ AND NOT WASI)
     if(WIN32)
         set(packageKind windows)
     else()

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Builds the packages into build-packages/: bash packaging/build.sh [linux|windows]
+# Builds the packages into build-packages/: bash packaging/build.sh [linux|windows|web]
 #   linux    the static Linux programs with their manual pages and the licence,
 #            as a .tar.gz and a .deb; needs CMake, Ninja and g++
 #   windows  the stripped Windows executables with a plain-text readme and the
 #            licence, as a .zip; needs the mingw-w64 compiler and groff too
-# With no argument it builds both. Neither needs GoogleTest or Wine.
+#   web      the page that runs the programs as WebAssembly, to serve from any
+#            static server, as a .zip; needs clang, lld, the wasm32 libraries
+#            of the wasm preset and npm (the page's packages come from its lock
+#            file)
+# With no argument it builds linux and windows. None needs GoogleTest or Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-    echo "usage: bash packaging/build.sh [linux|windows]" >&2
+    echo "usage: bash packaging/build.sh [linux|windows|web]" >&2
     exit 2
 }
 [ $# -le 1 ] || usage
 case ${1:-both} in
 linux) kinds=(linux) ;;
 windows) kinds=(windows) ;;
+web) kinds=(web) ;;
 both) kinds=(linux windows) ;;
 *) usage ;;
 esac
@@ -26,10 +31,24 @@ for kind in "${kinds[@]}"; do
         echo "== Linux packages: building the programs in build-programs/"
         cmake --workflow --preset package-linux >"$log" 2>&1 || { cat "$log"; exit 1; }
         built+=(build-packages/*.tar.gz build-packages/*.deb)
-    else
+    elif [ "$kind" = windows ]; then
         echo "== Windows package: cross-building the programs in build-windows/"
         cmake --workflow --preset package-windows >"$log" 2>&1 || { cat "$log"; exit 1; }
-        built+=(build-packages/*.zip)
+        built+=(build-packages/*windows*.zip)
+    else
+        echo "== The page: building the WebAssembly programs in build-web/"
+        {
+            cmake -S . -B build-web -G Ninja --toolchain cmake/wasi.cmake -DCMAKE_BUILD_TYPE=Release \
+                -DBUILD_TESTS=OFF && cmake --build build-web --target page
+        } >"$log" 2>&1 || { cat "$log"; exit 1; }
+        version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build-web/CMakeCache.txt)
+        name=batchprograms-$version-web
+        # The zip unpacks into a folder of its name, as the other packages do.
+        rm -rf "build-web/$name" "build-packages/$name.zip"
+        mkdir -p build-packages
+        cp -R build-web/web "build-web/$name"
+        (cd build-web && cmake -E tar cf "../build-packages/$name.zip" --format=zip "$name")
+        built+=("build-packages/$name.zip")
     fi
 done
 ls -l "${built[@]}"

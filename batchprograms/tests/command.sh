@@ -88,7 +88,9 @@ CASES
 mkdir clean lf
 printf '1994\r\n' >clean/input.txt
 printf '1994\n' >lf/input.txt
-deep=$work/$(printf 'a%.0s' {1..60})/$(printf 'b%.0s' {1..60})
+# Longer than the layer's 79 characters of a name, and relative: a WASI
+# build sees the current folder and what lies below it, nothing else.
+deep=$(printf 'a%.0s' {1..60})/$(printf 'b%.0s' {1..60})
 mkdir -p "$deep"
 printf '1994\n' >"$deep/input.txt"
 listing() { find "$work" -path "$work/out*" -prune -o -path "$work/err*" -prune -o -type f -print0 | sort -z | xargs -0 cksum; }

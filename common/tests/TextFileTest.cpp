@@ -1337,6 +1337,9 @@ class ErrorExitTest : public TextFileTest
 {
 };
 
+// A host without processes to fork, as WASI, has no death tests; its
+// end-to-end cases check the error line instead.
+#if GTEST_HAS_DEATH_TEST
 TEST_F(ErrorExitTest, CheckIOEndsTheRunWithTheLineOfItsPlace)
 {
     disk.openReadError = 2;
@@ -1356,6 +1359,7 @@ TEST_F(ErrorExitTest, RefuseInputEndsTheRunWith106)
     EXPECT_EXIT(CheckIO(), testing::ExitedWithCode(106),
                 "^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
 }
+#endif
 
 TEST_F(ErrorExitTest, CheckIOWithoutAnErrorDoesNothing)
 {

@@ -1,0 +1,614 @@
+#include "batchprograms/Picture.h"
+
+#include "chains/Relation.h"
+#include "common/Probe.h"
+#include "common/TextFile.h"
+#include "rectangles/Points.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// The tables of chains and members, sized as in their mains: a count above
+// one is refused there with error 106, before anything is drawn of it.
+constexpr int ChainItems = 1000;
+constexpr int MemberItems = 5000;
+constexpr int MemberListSize = 500;
+
+TextFile input;
+
+// What drawing the input came to: the error the program would stop on while
+// reading, 0 when it reads to the end.
+struct Reading
+{
+    int error = 0;
+    bool refused = false;
+};
+
+// The numbers of one line of output.txt, or the letters and numbers of one
+// line of chains.
+using Numbers = std::vector<int>;
+
+// The lines of output.txt, each split into its numbers; a letter ahead of a
+// number (C1 B1 A3) is left out. False when there is no output.txt.
+bool ReadOutputLines(std::vector<Numbers>& lines)
+{
+    std::FILE* file = std::fopen("output.txt", "rb");
+    if (file == nullptr)
+    {
+        return false;
+    }
+    std::string text;
+    char block[4096];
+    for (size_t taken = std::fread(block, 1, sizeof block, file); taken > 0;
+         taken = std::fread(block, 1, sizeof block, file))
+    {
+        text.append(block, taken);
+    }
+    std::fclose(file);
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        Numbers numbers;
+        const char* at = text.c_str() + start;
+        const char* const stop = text.c_str() + end;
+        while (at < stop)
+        {
+            if ((*at >= '0' && *at <= '9') || (*at == '-' && at + 1 < stop && at[1] >= '0' && at[1] <= '9'))
+            {
+                char* after = nullptr;
+                numbers.push_back(static_cast<int>(std::strtol(at, &after, 10)));
+                at = after;
+            }
+            else
+            {
+                ++at;
+            }
+        }
+        lines.push_back(numbers);
+        start = end + 1;
+    }
+    return true;
+}
+
+// Ends a read of the input: the error the program would stop on, and the file
+// closed, so that the next folder starts clean.
+void FinishReading(Reading& reading)
+{
+    if (reading.error == 0)
+    {
+        reading.error = PendingError();
+    }
+    if (input.mode != TextMode::Closed)
+    {
+        CloseFile(input);
+    }
+    ClearPendingError();
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+std::string Number(int value)
+{
+    return std::to_string(value);
+}
+
+// The SVG document: its size, a style for each class, and its elements.
+struct Drawing
+{
+    std::string title;
+    int width = 0;
+    int height = 0;
+    std::string body;
+
+    void Add(const std::string& element)
+    {
+        body += element;
+        body += '\n';
+    }
+
+    void Write(std::FILE* out, const char* kind) const
+    {
+        std::fprintf(
+            out,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"picture %s\" width=\"%d\" height=\"%d\" "
+            "viewBox=\"0 0 %d %d\" role=\"img\">\n<title>%s</title>\n"
+            "<style>\n"
+            "text { font: 12px sans-serif; fill: #222; }\n"
+            ".point circle, .item circle { fill: #222; }\n"
+            ".rectangle { fill: #c8324019; stroke: #c83240; stroke-width: 2; }\n"
+            ".chain { fill: none; stroke: #1f6fb4; stroke-width: 2; }\n"
+            ".relation { stroke: #999; stroke-width: 1; }\n"
+            ".item rect { fill: #e8eef6; stroke: #1f6fb4; }\n"
+            ".member circle { fill: #2c8a3c; }\n"
+            ".membership { stroke: #2c8a3c; }\n"
+            ".heading { font-weight: bold; }\n"
+            "</style>\n",
+            kind, width, height, width, height, title.c_str());
+        std::fputs(body.c_str(), out);
+        std::fputs("</svg>\n", out);
+    }
+};
+
+std::string Text(double x, double y, const std::string& words, const char* extra = "")
+{
+    return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" + extra + ">" + words + "</text>";
+}
+
+std::string Dot(double x, double y, double radius)
+{
+    return "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(radius) + "\"/>";
+}
+
+// rects and axisrects: the points as ReadPoints reads them, with their labels,
+// and one polygon for each line of output.txt through the points of its four
+// labels.
+Reading DrawRectangles(Drawing& drawing, const std::vector<Numbers>* output)
+{
+    Reading reading;
+    std::vector<PointRec> points;
+    OpenRead(input, "input.txt");
+    const int count = ReadInt(input);
+    SkipLine(input);
+    if (PendingError() == 0 && count > MaxPoints)
+    {
+        reading.refused = true;
+    }
+    for (int i = 1; i <= count && !reading.refused && PendingError() == 0; ++i)
+    {
+        PointRec point;
+        point.label = static_cast<std::int16_t>(i);
+        point.x = ReadInt(input);
+        point.y = ReadInt(input);
+        SkipLine(input);
+        // A point whose line fails is not stored: the program stops there.
+        if (PendingError() == 0)
+        {
+            points.push_back(point);
+        }
+    }
+    FinishReading(reading);
+
+    constexpr double Side = 560;
+    constexpr double Margin = 40;
+    int minX = 0, maxX = 1, minY = 0, maxY = 1;
+    if (!points.empty())
+    {
+        minX = maxX = points[0].x;
+        minY = maxY = points[0].y;
+        for (const PointRec& point : points)
+        {
+            minX = std::min<int>(minX, point.x);
+            maxX = std::max<int>(maxX, point.x);
+            minY = std::min<int>(minY, point.y);
+            maxY = std::max<int>(maxY, point.y);
+        }
+    }
+    // One scale for both axes keeps right angles right; y grows upwards.
+    const double span = std::max({maxX - minX, maxY - minY, 1});
+    const double scale = Side / span;
+    const auto placeX = [&](int x) { return Margin + (x - minX) * scale; };
+    const auto placeY = [&](int y) { return Margin + (maxY - y) * scale; };
+    drawing.width = static_cast<int>(Margin * 2 + (maxX - minX) * scale);
+    drawing.height = static_cast<int>(Margin * 2 + (maxY - minY) * scale);
+
+    if (output != nullptr)
+    {
+        for (const Numbers& line : *output)
+        {
+            // The labels come in the program's order, not around the edge:
+            // the corners are taken in the order of their angle about the
+            // centre.
+            std::vector<std::pair<double, double>> places;
+            double centreX = 0;
+            double centreY = 0;
+            for (const int label : line)
+            {
+                if (label >= 1 && label <= static_cast<int>(points.size()))
+                {
+                    const PointRec& point = points[static_cast<size_t>(label - 1)];
+                    places.push_back({placeX(point.x), placeY(point.y)});
+                    centreX += places.back().first;
+                    centreY += places.back().second;
+                }
+            }
+            if (!places.empty())
+            {
+                centreX /= static_cast<double>(places.size());
+                centreY /= static_cast<double>(places.size());
+            }
+            std::stable_sort(places.begin(), places.end(),
+                             [&](const auto& left, const auto& right)
+                             {
+                                 return std::atan2(left.second - centreY, left.first - centreX) <
+                                        std::atan2(right.second - centreY, right.first - centreX);
+                             });
+            std::string corners;
+            for (const auto& place : places)
+            {
+                if (!corners.empty())
+                {
+                    corners += ' ';
+                }
+                corners += Number(place.first);
+                corners += ',';
+                corners += Number(place.second);
+            }
+            drawing.Add("<polygon class=\"rectangle\" points=\"" + corners + "\"/>");
+        }
+    }
+    for (const PointRec& point : points)
+    {
+        const double x = placeX(point.x);
+        const double y = placeY(point.y);
+        drawing.Add("<g class=\"point\">" + Dot(x, y, 4) + Text(x + 6, y - 6, Number(point.label)) + "</g>");
+    }
+    return reading;
+}
+
+// An item of chains: its letter and number, C1 or A3.
+using ChainItem = std::pair<char, int>;
+
+// chains: each chain of output.txt as a path through three columns of items,
+// C, B and A; without output, the relations of the input between the items
+// they name, read as chains reads them.
+Reading DrawChains(Drawing& drawing, const std::vector<Numbers>* output)
+{
+    Reading reading;
+    std::vector<std::pair<ChainItem, ChainItem>> relations;
+    OpenRead(input, "input.txt");
+    ReadInt(input);
+    const int countB = ReadInt(input);
+    const int countC = ReadInt(input);
+    SkipLine(input);
+    if (PendingError() == 0 && (countB > ChainItems || countC > ChainItems))
+    {
+        reading.refused = true;
+    }
+    const int relationCount = reading.refused ? 0 : ReadInt(input);
+    SkipLine(input);
+    for (int i = 1; i <= relationCount && PendingError() == 0; ++i)
+    {
+        ReadRest(input, relationLine);
+        SkipLine(input);
+        ParseRelation();
+        const int high = highNumber;
+        const int low = lowNumber;
+        if (highLetter >= 'A' && highLetter <= 'C' && lowLetter >= 'A' && lowLetter <= 'C' &&
+            highLetter != lowLetter && high >= 1 && low >= 1)
+        {
+            relations.push_back({{static_cast<char>(highLetter), high}, {static_cast<char>(lowLetter), low}});
+        }
+    }
+    FinishReading(reading);
+
+    // The items drawn: those of the chains, or without output those that
+    // the relations name.
+    std::set<ChainItem> items;
+    std::vector<Numbers> chains;
+    if (output != nullptr)
+    {
+        for (const Numbers& line : *output)
+        {
+            chains.push_back(line);
+            if (line.size() == 3)
+            {
+                items.insert({'C', line[0]});
+                items.insert({'B', line[1]});
+                items.insert({'A', line[2]});
+            }
+        }
+    }
+    else
+    {
+        for (const auto& relation : relations)
+        {
+            items.insert(relation.first);
+            items.insert(relation.second);
+        }
+    }
+    constexpr double Top = 50;
+    constexpr double Row = 24;
+    const char letters[] = {'C', 'B', 'A'};
+    const double columnX[] = {70, 270, 470};
+    std::map<ChainItem, double> rowY;
+    size_t tallest = 0;
+    for (int column = 0; column < 3; ++column)
+    {
+        size_t row = 0;
+        for (const ChainItem& item : items)
+        {
+            if (item.first == letters[column])
+            {
+                rowY[item] = Top + Row * static_cast<double>(row++);
+            }
+        }
+        tallest = std::max(tallest, row);
+    }
+    drawing.width = 540;
+    drawing.height = static_cast<int>(Top + Row * static_cast<double>(tallest) + 10);
+    const auto place = [&](const ChainItem& item)
+    {
+        const int column = item.first == 'C' ? 0 : item.first == 'B' ? 1 : 2;
+        return Number(columnX[column]) + " " + Number(rowY[item]);
+    };
+    for (int column = 0; column < 3; ++column)
+    {
+        drawing.Add(Text(columnX[column] - 4, 24, std::string(1, letters[column]), " class=\"heading\""));
+    }
+    if (output == nullptr)
+    {
+        for (const auto& relation : relations)
+        {
+            const std::string from = place(relation.first);
+            const std::string to = place(relation.second);
+            drawing.Add("<path class=\"relation\" d=\"M " + from + " L " + to + "\"/>");
+        }
+    }
+    for (const Numbers& chain : chains)
+    {
+        std::string path;
+        if (chain.size() == 3)
+        {
+            path = "M " + place({'C', chain[0]}) + " L " + place({'B', chain[1]}) + " L " +
+                   place({'A', chain[2]});
+        }
+        drawing.Add("<path class=\"chain\" d=\"" + path + "\"/>");
+    }
+    for (const ChainItem& item : items)
+    {
+        const int column = item.first == 'C' ? 0 : item.first == 'B' ? 1 : 2;
+        const double x = columnX[column];
+        const double y = rowY[item];
+        // The paths leave C to the right and reach A from the left, so the
+        // names stand clear of them: C's to the left, B's above, A's to the
+        // right.
+        const std::string name = std::string(1, item.first) + Number(item.second);
+        const std::string label = column == 0   ? Text(x - 8, y + 4, name, " text-anchor=\"end\"")
+                                  : column == 1 ? Text(x, y - 7, name, " text-anchor=\"middle\"")
+                                                : Text(x + 8, y + 4, name);
+        drawing.Add("<g class=\"item\">" + Dot(x, y, 4) + label + "</g>");
+    }
+    return reading;
+}
+
+// One row of members' picture: an item, the number beside it (its sum, or
+// without output its kind) and its members.
+struct MemberRow
+{
+    int item;
+    std::string caption;
+    Numbers members;
+};
+
+// members: each item of output.txt with its sum and its members of kind 1;
+// without output, each item that lists members, with its kind and all of
+// them, read in the program's two passes.
+Reading DrawMembers(Drawing& drawing, const std::vector<Numbers>* output)
+{
+    Reading reading;
+    std::vector<MemberRow> rows;
+    std::vector<int> kinds;
+    OpenRead(input, "input.txt");
+    const int count = ReadInt(input);
+    if (PendingError() == 0 && count > MemberItems)
+    {
+        reading.refused = true;
+    }
+    SkipLine(input);
+    for (int i = 1; i <= count && !reading.refused && PendingError() == 0; ++i)
+    {
+        kinds.push_back(ReadInt(input));
+        SkipLine(input);
+    }
+    if (output == nullptr && PendingError() == 0 && !reading.refused)
+    {
+        OpenRead(input, "input.txt");
+        SkipLine(input);
+        for (int i = 1; i <= count && PendingError() == 0 && !reading.refused; ++i)
+        {
+            if (kinds[static_cast<size_t>(i - 1)] == 1)
+            {
+                SkipLine(input);
+                continue;
+            }
+            ReadInt(input);
+            const int memberCount = ReadInt(input);
+            if (PendingError() == 0 && memberCount > MemberListSize)
+            {
+                reading.refused = true;
+                break;
+            }
+            MemberRow row{i, "kind " + Number(kinds[static_cast<size_t>(i - 1)]), {}};
+            for (int j = 1; j <= memberCount && PendingError() == 0; ++j)
+            {
+                row.members.push_back(ReadInt(input));
+            }
+            SkipLine(input);
+            rows.push_back(row);
+        }
+    }
+    FinishReading(reading);
+    if (output != nullptr)
+    {
+        for (const Numbers& line : *output)
+        {
+            MemberRow row{line.empty() ? 0 : line[0], line.size() > 1 ? "sum " + Number(line[1]) : "", {}};
+            row.members.assign(line.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, line.size())),
+                               line.end());
+            rows.push_back(row);
+        }
+    }
+
+    constexpr double Top = 20;
+    constexpr double Row = 40;
+    constexpr double FirstMember = 190;
+    constexpr double MemberStep = 44;
+    size_t widest = 0;
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        const MemberRow& row = rows[r];
+        const double y = Top + Row * static_cast<double>(r);
+        std::string element = "<g class=\"item\"><rect x=\"10\" y=\"" + Number(y) +
+                              "\" width=\"140\" height=\"28\" rx=\"4\"/>" +
+                              Text(18, y + 18, "item " + Number(row.item)) + Text(84, y + 18, row.caption);
+        for (size_t j = 0; j < row.members.size(); ++j)
+        {
+            const double x = FirstMember + MemberStep * static_cast<double>(j);
+            element += "<line class=\"membership\" x1=\"150\" y1=\"" + Number(y + 14) + "\" x2=\"" +
+                       Number(x) + "\" y2=\"" + Number(y + 14) + "\"/>";
+        }
+        for (size_t j = 0; j < row.members.size(); ++j)
+        {
+            const double x = FirstMember + MemberStep * static_cast<double>(j);
+            element += "<g class=\"member\">" + Dot(x, y + 14, 5) +
+                       Text(x - 6, y + 36, Number(row.members[j])) + "</g>";
+        }
+        drawing.Add(element + "</g>");
+        widest = std::max(widest, row.members.size());
+    }
+    drawing.width = static_cast<int>(FirstMember + MemberStep * static_cast<double>(widest) + 20);
+    drawing.height = static_cast<int>(Top + Row * static_cast<double>(rows.size()) + 10);
+    return reading;
+}
+
+const char* NameOf(Program program)
+{
+    switch (program)
+    {
+    case Program::Chains:
+        return "chains";
+    case Program::Rects:
+        return "rects";
+    case Program::AxisRects:
+        return "axisrects";
+    case Program::Members:
+        return "members";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+bool HasPicture(Program program)
+{
+    return program != Program::ToRoman && program != Program::FromRoman;
+}
+
+int ShowFolder(Program program, const std::string& folder, std::FILE* out, std::FILE* notes)
+{
+    const std::string shown = folder.empty() ? "input.txt" : folder + "/input.txt";
+    // The layer keeps only 79 characters of a name, so the files are opened
+    // by their own names from inside their folder.
+    char* back = getcwd(nullptr, 0);
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+    {
+        std::fprintf(notes, "batchprograms: %s: the folder cannot be entered: %s\n", folder.c_str(),
+                     std::strerror(errno));
+        std::free(back);
+        return 1;
+    }
+    ClearPendingError();
+    Reading opening;
+    OpenRead(input, "input.txt");
+    FinishReading(opening);
+    int status = 0;
+    if (opening.error != 0)
+    {
+        std::fprintf(notes, "batchprograms: %s: cannot be opened: error %03d\n", shown.c_str(),
+                     opening.error);
+        status = 1;
+    }
+    else
+    {
+        std::vector<Numbers> lines;
+        const bool hasOutput = ReadOutputLines(lines);
+        if (!hasOutput)
+        {
+            std::fprintf(notes, "batchprograms: no output.txt beside %s: the picture shows the input alone\n",
+                         shown.c_str());
+        }
+        Drawing drawing;
+        drawing.title =
+            std::string(NameOf(program)) + (hasOutput ? ": input.txt and output.txt" : ": input.txt");
+        const std::vector<Numbers>* output = hasOutput ? &lines : nullptr;
+        Reading reading;
+        if (program == Program::Chains)
+        {
+            reading = DrawChains(drawing, output);
+        }
+        else if (program == Program::Members)
+        {
+            reading = DrawMembers(drawing, output);
+        }
+        else
+        {
+            reading = DrawRectangles(drawing, output);
+        }
+        if (reading.refused)
+        {
+            std::fprintf(notes,
+                         "batchprograms: %s: %s refuses a count above its table: the picture stops there\n",
+                         shown.c_str(), NameOf(program));
+        }
+        else if (reading.error != 0)
+        {
+            std::fprintf(
+                notes,
+                "batchprograms: %s: %s stops on error %03d while reading: the picture shows the input "
+                "as far as it reads\n",
+                shown.c_str(), NameOf(program), reading.error);
+        }
+        drawing.Write(out, NameOf(program));
+    }
+    if (!folder.empty() && back != nullptr && chdir(back) != 0)
+    {
+        std::fprintf(notes, "batchprograms: the first folder cannot be entered again: %s\n",
+                     std::strerror(errno));
+    }
+    std::free(back);
+    return status;
+}
+
+int ShowCommand(int argumentCount, const char* const* arguments, std::FILE* out, std::FILE* notes)
+{
+    Program program = Program::Chains;
+    if (argumentCount < 1 || argumentCount > 2 || !ProgramNamed(arguments[0], program))
+    {
+        std::fputs("batchprograms: show takes a program, one of chains, rects, axisrects and members, and at "
+                   "most one folder\nusage: batchprograms show PROGRAM [FOLDER]\n",
+                   notes);
+        return 2;
+    }
+    if (!HasPicture(program))
+    {
+        std::fprintf(notes, "batchprograms: %s has no picture: its output is one number or numeral\n",
+                     arguments[0]);
+        return 2;
+    }
+    const int status = ShowFolder(program, argumentCount == 2 ? arguments[1] : "", out, notes);
+    std::fflush(out);
+    return status;
+}
