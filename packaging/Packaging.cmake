@@ -55,4 +55,7 @@ if(BUILD_TESTS AND STATIC_PROGRAMS AND NOT SANITIZE AND NOT FUZZ AND NOT WASI)
                      ${CMAKE_CPACK_COMMAND} ${CMAKE_OBJDUMP} ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}
                      ${CMAKE_CROSSCOMPILING_EMULATOR})
     use_emulator(package/${packageKind})
+    # Every install of the build, cpack's included, rewrites the build's
+    # install_manifest.txt: one install at a time (examples/readme-commands).
+    set_tests_properties(package/${packageKind} PROPERTIES RESOURCE_LOCK install-manifest)
 endif()

@@ -1,4 +1,5 @@
 #include "common/Platform.h"
+#include "common/tests/ScratchFolder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,28 +14,16 @@
 namespace
 {
 
-// The host's file services on real files in a fresh directory.
+// The host's file services on real files in a folder of the test's own.
 class HostFileServicesTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/platform-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::system(("rm -rf '" + directory + "'").c_str());
-    }
-
     std::string Path(const char* name) const
     {
-        return directory + "/" + name;
+        return (folder / name).string();
     }
 
-    std::string directory;
+    const ScratchFolder folder{"platform-test"};
 };
 
 TEST_F(HostFileServicesTest, OpenFailuresMapOntoTheFileServiceNumbers)

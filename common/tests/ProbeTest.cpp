@@ -1,4 +1,5 @@
 #include "common/Probe.h"
+#include "common/tests/ScratchFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +36,8 @@ TEST(ReadOffset, CountsConsumedCharactersAcrossBlocksAndReopens)
     const std::string filler(ReadBlockSize - 14, 'x');
     const std::string content = "  12 345\r\n" + filler + "\r\nAB 77\rCD\r\ntail";
     const long long third = 10 + static_cast<long long>(filler.size()) + 2;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "probe-offset.txt";
+    const ScratchFolder folder("probe-test");
+    const std::filesystem::path path = folder / "input.txt";
     std::FILE* out = std::fopen(path.string().c_str(), "wb");
     ASSERT_NE(out, nullptr);
     std::fwrite(content.data(), 1, content.size(), out);
@@ -84,15 +86,14 @@ TEST(ReadOffset, CountsConsumedCharactersAcrossBlocksAndReopens)
         EXPECT_EQ(PendingError(), 0);
     }
     CloseFile(file);
-    std::filesystem::remove(path);
 }
 
 // A checker runs many files in one process: the pending error can be read
 // and cleared without ending the run.
 TEST(PendingError, IsReadAndClearedWithoutEndingTheRun)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "probe-missing.txt";
-    std::filesystem::remove(path);
+    const ScratchFolder folder("probe-test");
+    const std::filesystem::path path = folder / "input.txt";
     OpenRead(file, path.string().c_str());
     EXPECT_EQ(PendingError(), 2);
     ClearPendingError();

@@ -1,13 +1,17 @@
 // A standard output handle that names nothing open, as a parent can pass one,
 // must not lead the error line into a file that takes the same handle value.
 #include "common/Platform.h"
+#include "common/tests/ScratchFolder.h"
 
 #include <cstdio>
+#include <string>
 #include <windows.h>
 
 int main()
 {
-    const char* name = "stale-standard-handle.txt";
+    const ScratchFolder folder("stale-standard-handle");
+    const std::string path = (folder / "output.txt").string();
+    const char* name = path.c_str();
     // A handle just closed is the value that the next file gets.
     const HANDLE freed =
         CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,5 +1,7 @@
 // Runs rects and axisrects on generated point sets and compares what they
 // write with a brute-force check of every four points.
+#include "common/tests/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,10 +83,7 @@ template <typename Check> std::vector<Labels> BruteForce(const std::vector<Point
 // Writes the points as input.txt, runs the program and gives its lines.
 std::vector<Labels> RunProgram(const char* program, const std::vector<Point>& points)
 {
-    const std::filesystem::path work =
-        std::filesystem::temp_directory_path() / ("rectangles-search-" + std::to_string(getpid()));
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directory(work);
+    const ScratchFolder work("rectangles-search");
     {
         std::ofstream input(work / "input.txt", std::ios::binary);
         input << points.size() << "\r\n";
@@ -93,13 +92,12 @@ std::vector<Labels> RunProgram(const char* program, const std::vector<Point>& po
             input << point.x << ' ' << point.y << "\r\n";
         }
     }
-    const std::string command = "cd '" + work.string() + "' && '" + program + "'";
+    const std::string command = "cd '" + work.Path().string() + "' && '" + program + "'";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
     std::ifstream output(work / "output.txt", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>()};
-    std::filesystem::remove_all(work);
 
     std::vector<Labels> lines;
     size_t begin = 0;
