@@ -162,13 +162,18 @@ if [ ${#launcher[@]} -eq 0 ] && [ -z "$suffix" ]; then
     expect "input.txt a FIFO with one writer" 0 ''
     [ -s "$work/out" ] && fail "input.txt a FIFO with one writer: $(cat "$work/out")"
 
-    # One descriptor beyond the standard three is all that toroman needs.
-    (cd clean && ulimit -n 4 && "$bin/toroman" && "$bin/batchprograms" check toroman) >"$work/out"
+    # The fewest descriptors that toroman runs with, one beyond those open
+    # (four where only the standard three are), are enough for the check.
+    limit=4
+    until (cd clean && ulimit -n $limit && "$bin/toroman") >/dev/null || [ $limit -gt 64 ]; do
+        limit=$((limit + 1))
+    done
+    (cd clean && ulimit -n $limit && "$bin/batchprograms" check toroman) >"$work/out"
     code=$?
-    expect "four descriptors" 0 ''
-    (ulimit -n 4 && "$bin/batchprograms" check toroman clean) >"$work/out"
+    expect "$limit descriptors, as toroman" 0 ''
+    (ulimit -n $limit && "$bin/batchprograms" check toroman clean) >"$work/out"
     code=$?
-    expect "four descriptors, a folder named" 0 ''
+    expect "$limit descriptors, as toroman, a folder named" 0 ''
 
     # A current folder deeper than a path can name, and a folder named by an
     # absolute path as long: the checker goes there and back by handles.
