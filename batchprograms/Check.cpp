@@ -8,7 +8,6 @@
 #include "common/TextFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace
@@ -80,23 +79,19 @@ void Print(std::FILE* out, const std::string& path, InputText& text, const Probl
     }
 }
 
-// The folder as the report names it: without the separators it ends in,
-// which on this host are '/' alone, or also '\' on Windows.
-std::string ReportPath(const std::string& folder)
+// The file as the report names it: the folder as given, without the
+// separators it ends in.
+std::string ReportPath(std::string folder)
 {
-    std::string shown = folder;
-#if defined(_WIN32)
-    const char* const separators = "/\\";
-#else
-    const char* const separators = "/";
-#endif
-    while (shown.size() > 1 && std::strchr(separators, shown.back()) != nullptr)
+    while (folder.size() > 1 && IsSeparator(folder.back()))
     {
-        shown.pop_back();
+        folder.pop_back();
     }
-    return shown.empty()                                      ? "input.txt"
-           : std::strchr(separators, shown.back()) != nullptr ? shown + "input.txt"
-                                                              : shown + "/input.txt";
+    if (folder.empty())
+    {
+        return "input.txt";
+    }
+    return IsSeparator(folder.back()) ? folder + "input.txt" : folder + "/input.txt";
 }
 
 } // namespace

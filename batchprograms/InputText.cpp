@@ -91,15 +91,6 @@ long long RegularSize(const std::string& name)
     return failure ? -1 : static_cast<long long>(size);
 }
 
-bool IsSeparator(char character)
-{
-#if defined(_WIN32)
-    return character == '/' || character == '\\';
-#else
-    return character == '/';
-#endif
-}
-
 // Whether the folder of that name can be entered, as a user does before a
 // run; false with the system's reason.
 bool CanEnter(const std::string& folder, std::string& reason)
@@ -311,6 +302,15 @@ void ReleaseInput(InputText& text)
     text.controls = {};
     text.lineStarts.clear();
     text.indexComplete = false;
+}
+
+bool IsSeparator(char character)
+{
+#if defined(_WIN32)
+    return character == '/' || character == '\\';
+#else
+    return character == '/';
+#endif
 }
 
 LoadOutcome LoadInput(const std::string& folder, InputText& text)

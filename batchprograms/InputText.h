@@ -99,6 +99,10 @@ struct LoadOutcome
     long long characters = 0;
 };
 
+// Whether the character separates the folders of a path: '/' alone, and on
+// Windows '\' too.
+bool IsSeparator(char character);
+
 // Reads folder/input.txt, or input.txt of the current folder when folder is
 // empty, whole through one handle of the host's file services, and counts
 // it. The current folder is the same after as before, however deep either
