@@ -1,5 +1,5 @@
-// The check of chains, beside the table size and the relation parser that
-// it restates.
+// The check of chains, held to chains' own table size and read with its own
+// relation parser.
 #include "batchprograms/Reader.h"
 
 #include "chains/ChainTables.h"

@@ -1,5 +1,5 @@
-// The check of members, beside its table sizes: the first pass reads each
-// item's kind, the second the member lists of the items not of kind 1.
+// The check of members, held to its own table sizes: the first pass reads
+// each item's kind, the second the member lists of the items not of kind 1.
 #include "batchprograms/Reader.h"
 
 #include "members/MemberTables.h"

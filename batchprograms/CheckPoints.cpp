@@ -1,5 +1,5 @@
-// The check of rects and axisrects, which read their points alike, beside
-// the point table's size.
+// The check of rects and axisrects, which read their points alike, held to
+// the point table's own size.
 #include "batchprograms/Reader.h"
 
 #include "rectangles/Points.h"

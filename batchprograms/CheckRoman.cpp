@@ -1,5 +1,5 @@
-// The checks of toroman and fromroman, beside the numeral table that
-// fromroman's conversion reads.
+// The checks of toroman and fromroman; fromroman's verdict is its own
+// conversion's, over its own numeral table.
 #include "batchprograms/Reader.h"
 
 #include "roman/Numerals.h"
