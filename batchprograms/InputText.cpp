@@ -72,8 +72,10 @@ inline bool Note(ControlCounts& counts, const unsigned char* text, std::size_t a
 
 namespace fs = std::filesystem;
 
-// Characters asked of the host at one read.
-constexpr int ReadStep = 1 << 20;
+// The first room for a file of no known size, and the most characters asked
+// of the host at one read.
+constexpr int MinimumRoom = 1 << 16;
+constexpr int MaximumRead = 1 << 30;
 
 const char InputName[] = "input.txt";
 
@@ -208,11 +210,11 @@ int ServeOpen(const char*, int& handle)
 
 int ServeRead(int, unsigned char* buffer, int size, int& taken)
 {
-    const std::size_t left = served->bytes.size() - servedNext;
+    const std::size_t left = served->size - servedNext;
     taken = static_cast<int>(std::min(left, static_cast<std::size_t>(size)));
     if (taken > 0)
     {
-        std::memcpy(buffer, served->bytes.data() + servedNext, static_cast<std::size_t>(taken));
+        std::memcpy(buffer, served->bytes.get() + servedNext, static_cast<std::size_t>(taken));
     }
     servedNext += static_cast<std::size_t>(taken);
     return NoError;
@@ -296,7 +298,6 @@ bool InputTextDetail::CountControls(ControlCounts& counts, const unsigned char* 
 
 void ReleaseInput(InputText& text)
 {
-    text.bytes.clear();
     text.size = 0;
     text.textEnd = 0;
     text.controls = {};
@@ -346,17 +347,24 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     }
     // One handle, read to its end: a pipe or a device gives its characters
     // once, and the file is never mapped, so that one cut short under the
-    // check shows as a changed size, not as a fault.
-    text.bytes.reserve(outcome.sizeBefore > 0 ? static_cast<std::size_t>(outcome.sizeBefore) + ReadStep : 0);
+    // check shows as a changed size, not as a fault. A regular file takes
+    // one read and one more that finds its end.
     std::size_t count = 0;
     int taken = 0;
     do
     {
-        text.bytes.resize(count + ReadStep);
-        outcome.number = platform.read(handle, text.bytes.data() + count, ReadStep, taken);
+        if (count == text.room)
+        {
+            text.room = std::max({count * 2, std::size_t{MinimumRoom},
+                                  static_cast<std::size_t>(std::max(outcome.sizeBefore, 0LL)) + 1});
+            auto larger = std::make_unique_for_overwrite<unsigned char[]>(text.room);
+            std::copy_n(text.bytes.get(), count, larger.get());
+            text.bytes = std::move(larger);
+        }
+        const int asked = static_cast<int>(std::min(text.room - count, std::size_t{MaximumRead}));
+        outcome.number = platform.read(handle, text.bytes.get() + count, asked, taken);
         count += outcome.number == NoError && taken > 0 ? static_cast<std::size_t>(taken) : 0;
     } while (outcome.number == NoError && taken > 0);
-    text.bytes.resize(count);
     platform.close(handle);
     outcome.sizeAfter = RegularSize(name);
     outcome.characters = static_cast<long long>(count);
@@ -370,18 +378,16 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     if (outcome.number != NoError)
     {
         outcome.loaded = Loaded::NotRead;
-        ReleaseInput(text);
         return outcome;
     }
     if (outcome.sizeBefore >= 0 &&
         (outcome.sizeAfter != outcome.sizeBefore || outcome.characters != outcome.sizeBefore))
     {
         outcome.loaded = Loaded::Changed;
-        ReleaseInput(text);
         return outcome;
     }
     text.size = count;
-    const bool marked = InputTextDetail::CountControls(text.controls, text.bytes.data(), count, 0, -1);
+    const bool marked = InputTextDetail::CountControls(text.controls, text.bytes.get(), count, 0, -1);
     text.textEnd = marked ? text.controls.firstMark : count;
     return outcome;
 }

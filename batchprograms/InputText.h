@@ -8,6 +8,7 @@
 #include "common/Platform.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@ struct ControlCounts
 struct InputText
 {
     // Every character of the file, read once through one handle: the byte
-    // scan and the layer's reads both take them from here.
-    std::vector<unsigned char> bytes;
+    // scan and the layer's reads both take them from here. The room is
+    // kept from file to file and never cleared, only written.
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t room = 0;
     std::size_t size = 0;
     // The first code 26, or the size: nothing from here on is ever read.
     std::size_t textEnd = 0;
@@ -60,12 +63,12 @@ bool CountControls(ControlCounts& counts, const unsigned char* text, std::size_t
 // The characters from first on; first is at most the size.
 inline const unsigned char* Span(const InputText& text, std::size_t first)
 {
-    return text.bytes.data() + first;
+    return text.bytes.get() + first;
 }
 
 inline unsigned char At(const InputText& text, std::size_t offset)
 {
-    return text.bytes[offset];
+    return text.bytes.get()[offset];
 }
 
 // The first place from first up to last - 1 that holds the character, or last.

@@ -116,6 +116,12 @@ bool Reader::Fine(std::size_t offset)
 
 bool Reader::Fits16(const unsigned char* token, std::size_t length)
 {
+    // Four characters name at most 9999, or $FFF: most tokens need no
+    // conversion.
+    if (length <= 4)
+    {
+        return true;
+    }
     long long whole = 0;
     int stop = 0;
     TextFileDetail::ConvertWholeNumber(token, static_cast<int>(length), whole, stop);

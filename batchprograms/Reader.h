@@ -89,9 +89,10 @@ class Reader
         {
             TextEnds([&] { return what() + ": it reads as 0"; });
         }
-        else if (judged.insert(tokenStart).second)
+        else if (flagged.count(tokenStart) == 0 && Range(tokenStart, Span(text, tokenStart),
+                                                         tokenEnd - tokenStart, MaxTokenLength, value, what))
         {
-            Range(tokenStart, Span(text, tokenStart), tokenEnd - tokenStart, MaxTokenLength, value, what);
+            flagged.insert(tokenStart);
         }
         return true;
     }
@@ -133,31 +134,34 @@ class Reader
         }
     }
 
-    // A number text that the grammar took, of length characters from start,
-    // which names more than 16 bits or has more characters than the limit
-    // that count. token holds at least the first min(length, ShownLength)
-    // characters and those that count.
+    // Warns of a number text that the grammar took, of length characters
+    // from start, when it names more than 16 bits or has more characters
+    // than the limit that count; true when it does either. token holds at
+    // least the first min(length, ShownLength) characters and those that
+    // count.
     template <typename What>
-    void Range(std::size_t start, const unsigned char* token, std::size_t length, std::size_t limit,
+    bool Range(std::size_t start, const unsigned char* token, std::size_t length, std::size_t limit,
                std::int16_t value, const What& what)
     {
         const auto shown = [&] { return Quoted(token, length); };
-        if (length > limit && !Repeated(Repeat::LongToken))
+        const bool longToken = length > limit;
+        const bool beyond = !longToken && !Fits16(token, length);
+        if (longToken && !Repeated(Repeat::LongToken))
         {
             Warn(start,
                  shown() + " has " + Number(static_cast<long long>(length)) +
                      " characters, of which only the first " + Number(static_cast<long long>(limit)) +
                      " count: " + what() + " reads as " + Number(value),
                  Repeat::LongToken);
-            return;
         }
-        if (length <= limit && !Fits16(token, length) && !Repeated(Repeat::Beyond16Bits))
+        else if (beyond && !Repeated(Repeat::Beyond16Bits))
         {
             Warn(start,
                  shown() + " is beyond 16 bits: " + what() + " reads as " + Number(value) +
                      ", its value modulo 65536",
                  Repeat::Beyond16Bits);
         }
+        return longToken || beyond;
     }
 
     // Counts a warning of that kind when one is already reported: the
@@ -213,9 +217,10 @@ class Reader
     bool endNoted = false;
     // The furthest character that a pass consumed.
     std::size_t furthest = 0;
-    // The starts of the tokens already judged, so that a token that both of
-    // members' passes read is reported once.
-    std::set<std::size_t> judged;
+    // The starts of the tokens that Int warned of, so that a token that both
+    // of members' passes read is reported once. Only the rare tokens with a
+    // warning are kept: judged again, any other gives none again.
+    std::set<std::size_t> flagged;
     long long repeats[static_cast<int>(Repeat::Count)] = {};
     std::size_t firsts[static_cast<int>(Repeat::Count)] = {};
 };
