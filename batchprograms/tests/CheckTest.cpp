@@ -167,7 +167,7 @@ TEST_F(CheckTest, ReportsTheBytesThatNoProgramSees)
          {{":2:1: warning", "the 1 character after it is never read"}}},
         {"code 26 at the end", Program::ToRoman, "7\r\n\x1A", {}},
         {"no last line end", Program::ToRoman, "7", {{":1:1: warning", "no line end"}}},
-        {"an LF past the first window",
+        {"an LF past the layer's first block",
          Program::ToRoman,
          "7\r\n" + std::string(300000, ' ') + "\n",
          {{":2:300001: warning", "1 line ends with LF alone"}}},
@@ -182,7 +182,7 @@ TEST_F(CheckTest, NamesTheTokenAndCountThatStopAProgram)
 {
     const Case cases[] = {
         {"toroman word", Program::ToRoman, "  12abc\r\n", {{":1:3: error", "'12abc' is not a number"}}},
-        {"a token past the first window",
+        {"a token past the layer's first block",
          Program::ToRoman,
          std::string(300000, ' ') + "x\r\n",
          {{":1:300001: error", "'x' is not a number"}}},
@@ -481,7 +481,7 @@ TEST_F(CheckTest, ReportsAFolderOrFileThatCannotBeRead)
 
 using CountBody = bool (*)(ControlCounts&, const unsigned char*, std::size_t, std::size_t, int);
 
-// Counts the text in parts of the given size, as the window does.
+// Counts the text in parts of the given size, each after the one before.
 ControlCounts CountInParts(CountBody body, const std::vector<unsigned char>& text, std::size_t part)
 {
     ControlCounts counts;
