@@ -11,11 +11,6 @@
 #include <random>
 #include <string>
 #include <vector>
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 using namespace std::string_literals;
 
@@ -60,15 +55,6 @@ std::vector<std::string> Check(Program program, const fs::path& folder, int& cou
         lines.push_back(line.substr(prefix.size()));
     }
     return lines;
-}
-
-int ProcessId()
-{
-#if defined(_WIN32)
-    return _getpid();
-#else
-    return getpid();
-#endif
 }
 
 // A folder that no other test, of this process or another, has: the
