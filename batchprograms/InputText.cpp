@@ -7,13 +7,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#if defined(__unix__)
-#define BATCHPROGRAMS_MAP_FILES 1
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#if defined(__unix__)
+#include <climits>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 #if defined(__SSE2__)
@@ -71,49 +69,178 @@ inline bool Note(ControlCounts& counts, const unsigned char* text, std::size_t a
     return false;
 }
 
-// The whole file as a mapping of its pages, where the system offers one:
-// the window is then the whole file, which is neither copied nor read
-// again. False leaves the file to the window's reads.
-bool MapInput(const char* name, InputText& text)
+// The first room for a file of no known size, and the most characters asked
+// of the host at one read.
+constexpr int MinimumRoom = 1 << 16;
+constexpr int MaximumRead = 1 << 30;
+
+const char InputName[] = "input.txt";
+
+// The host's record of a file by name, with sizes of 64 bits on every host.
+// The C calls, not std::filesystem, which WASI's libc++ lacks.
+#if defined(_WIN32)
+using FileStatus = struct _stat64;
+int StatusOf(const std::string& name, FileStatus& status)
 {
-#if BATCHPROGRAMS_MAP_FILES
-    if (!InputTextDetail::mapFiles)
-    {
-        return false;
-    }
-    const int handle = open(name, O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-    {
-        return false;
-    }
-    struct stat status;
-    bool mapped = false;
-    if (fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-    {
-        const auto size = static_cast<std::size_t>(status.st_size);
-        void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, handle, 0);
-        if (mapping != MAP_FAILED)
-        {
-            text.mapping = mapping;
-            text.mappingSize = size;
-            text.windowData = static_cast<const unsigned char*>(mapping);
-            text.windowStart = 0;
-            text.windowLength = size;
-            mapped = true;
-        }
-    }
-    close(handle);
-    return mapped;
+    return _stat64(name.c_str(), &status);
+}
 #else
-    static_cast<void>(name);
-    static_cast<void>(text);
-    return false;
+using FileStatus = struct stat;
+int StatusOf(const std::string& name, FileStatus& status)
+{
+    return stat(name.c_str(), &status);
+}
 #endif
+
+// The size of a regular file of that name, or -1 for anything else (a pipe,
+// a device), whose size says nothing of what a read gives.
+long long RegularSize(const std::string& name)
+{
+    FileStatus status;
+    if (StatusOf(name, status) != 0 || !S_ISREG(status.st_mode))
+    {
+        return -1;
+    }
+    return static_cast<long long>(status.st_size);
+}
+
+// Whether the folder of that name can be entered, as a user does before a
+// run; false with the system's reason.
+bool CanEnter(const std::string& folder, std::string& reason)
+{
+    FileStatus status;
+    if (StatusOf(folder, status) != 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode))
+    {
+        reason = std::strerror(ENOTDIR);
+        return false;
+    }
+#if defined(__unix__)
+    if (access(folder.c_str(), X_OK) != 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+#endif
+    return true;
+}
+
+#if defined(__unix__)
+// The starting folder, held by a handle while the leading folders of a path
+// longer than the host takes are entered, and entered again by that handle,
+// since its own name may be longer still.
+class Entered
+{
+  public:
+    Entered() = default;
+    Entered(const Entered&) = delete;
+    Entered& operator=(const Entered&) = delete;
+    ~Entered()
+    {
+        Leave();
+    }
+
+    // Enters folders from the start of name until the rest is short enough
+    // to open, and leaves name the rest; false with the system's reason
+    // when one cannot be entered.
+    bool Shorten(std::string& name, std::string& reason)
+    {
+        if (name.size() < PATH_MAX)
+        {
+            return true;
+        }
+#if defined(O_PATH)
+        start = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+        start = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+        if (start < 0)
+        {
+            reason = std::strerror(errno);
+            return false;
+        }
+        std::size_t at = 0;
+        if (name[0] == '/')
+        {
+            at = name.find_first_not_of('/');
+            if (chdir("/") != 0)
+            {
+                reason = std::strerror(errno);
+                return false;
+            }
+        }
+        // A name of one folder is short, so each step fits.
+        while (name.size() - at >= PATH_MAX)
+        {
+            const std::size_t slash = name.find('/', at);
+            if (chdir(name.substr(at, slash - at).c_str()) != 0)
+            {
+                reason = std::strerror(errno);
+                return false;
+            }
+            at = name.find_first_not_of('/', slash);
+        }
+        name.erase(0, at);
+        return true;
+    }
+
+    // False with the system's reason when the starting folder cannot be
+    // entered again.
+    bool Leave(std::string* reason = nullptr)
+    {
+        if (start < 0)
+        {
+            return true;
+        }
+        const bool back = fchdir(start) == 0;
+        if (!back && reason != nullptr)
+        {
+            *reason = std::strerror(errno);
+        }
+        close(start);
+        start = -1;
+        return back;
+    }
+
+  private:
+    int start = -1;
+};
+#endif
+
+// The characters that the layer's reads get while a ServedInput lives, and
+// the place of the next.
+const InputText* served = nullptr;
+std::size_t servedNext = 0;
+
+int ServeOpen(const char*, int& handle)
+{
+    handle = 0;
+    servedNext = 0;
+    return NoError;
+}
+
+int ServeRead(int, unsigned char* buffer, int size, int& taken)
+{
+    const std::size_t left = served->size - servedNext;
+    taken = static_cast<int>(std::min(left, static_cast<std::size_t>(size)));
+    if (taken > 0)
+    {
+        std::memcpy(buffer, served->bytes.get() + servedNext, static_cast<std::size_t>(taken));
+    }
+    servedNext += static_cast<std::size_t>(taken);
+    return NoError;
+}
+
+int ServeClose(int)
+{
+    return NoError;
 }
 
 } // namespace
-
-bool InputTextDetail::mapFiles = true;
 
 bool InputTextDetail::CountControlsPlain(ControlCounts& counts, const unsigned char* text, std::size_t count,
                                          std::size_t base, int previous)
@@ -184,86 +311,115 @@ bool InputTextDetail::CountControls(ControlCounts& counts, const unsigned char* 
 #endif
 }
 
-const unsigned char* InputTextDetail::Refill(InputText& text, std::size_t first)
-{
-    text.window.resize(WindowSize);
-    text.windowData = text.window.data();
-    text.windowStart = first;
-    text.windowLength = 0;
-    if (text.file != nullptr && std::fseek(text.file, static_cast<long>(first), SEEK_SET) == 0)
-    {
-        text.windowLength = std::fread(text.window.data(), 1, WindowSize, text.file);
-    }
-    return text.window.data();
-}
-
 void ReleaseInput(InputText& text)
 {
-#if BATCHPROGRAMS_MAP_FILES
-    if (text.mapping != nullptr)
-    {
-        munmap(text.mapping, text.mappingSize);
-    }
-#endif
-    text.mapping = nullptr;
-    text.mappingSize = 0;
-    text.windowData = text.window.data();
-    if (text.file != nullptr)
-    {
-        std::fclose(text.file);
-    }
-    text.file = nullptr;
     text.size = 0;
     text.textEnd = 0;
     text.controls = {};
-    text.windowStart = 0;
-    text.windowLength = 0;
     text.lineStarts.clear();
     text.indexComplete = false;
 }
 
-bool LoadInput(const char* name, InputText& text, std::string& reason)
+bool IsSeparator(char character)
+{
+#if defined(_WIN32)
+    return character == '/' || character == '\\';
+#else
+    return character == '/';
+#endif
+}
+
+LoadOutcome LoadInput(const std::string& folder, InputText& text)
 {
     ReleaseInput(text);
-    text.file = std::fopen(name, "rb");
-    if (text.file == nullptr)
+    LoadOutcome outcome;
+    // The layer keeps only 79 characters of a name, so the file is opened
+    // here, under its whole name, and the layer reads what this read.
+    std::string name = folder.empty()               ? InputName
+                       : IsSeparator(folder.back()) ? folder + InputName
+                                                    : folder + "/" + InputName;
+#if defined(__unix__)
+    Entered entered;
+    if (!entered.Shorten(name, outcome.reason))
     {
-        reason = std::strerror(errno);
-        return false;
+        outcome.loaded = Loaded::NoFolder;
+        return outcome;
     }
-    if (MapInput(name, text))
+#endif
+    const std::string rest = name.substr(0, name.size() - std::strlen(InputName));
+    if (!folder.empty() && !CanEnter(rest.empty() ? "." : rest, outcome.reason))
     {
-        text.size = text.mappingSize;
-        const bool marked = InputTextDetail::CountControls(text.controls, text.windowData, text.size, 0, -1);
-        text.textEnd = marked ? text.controls.firstMark : text.size;
-        return true;
+        outcome.loaded = Loaded::NoFolder;
+        return outcome;
     }
-    // One pass through the window counts the line ends, NULs and the first
-    // code 26, and finds the size; the window then holds the last part.
-    text.window.resize(WindowSize);
-    text.windowData = text.window.data();
-    bool marked = false;
-    int previous = -1;
-    std::size_t base = 0;
-    std::size_t taken = 0;
-    while ((taken = std::fread(text.window.data(), 1, WindowSize, text.file)) > 0)
+    outcome.sizeBefore = RegularSize(name);
+    int handle = -1;
+    outcome.number = platform.openRead(name.c_str(), handle);
+    if (outcome.number != NoError)
     {
-        marked = marked ||
-                 InputTextDetail::CountControls(text.controls, text.window.data(), taken, base, previous);
-        previous = text.window[taken - 1];
-        text.windowStart = base;
-        text.windowLength = taken;
-        base += taken;
+        outcome.loaded = Loaded::NotOpened;
+        return outcome;
     }
-    if (std::ferror(text.file) != 0)
+    // One handle, read to its end: a pipe or a device gives its characters
+    // once, and the file is never mapped, so that one cut short under the
+    // check shows as a changed size, not as a fault. A regular file takes
+    // one read and one more that finds its end.
+    std::size_t count = 0;
+    int taken = 0;
+    do
     {
-        reason = std::strerror(errno);
-        ReleaseInput(text);
-        return false;
+        if (count == text.room)
+        {
+            text.room = std::max({count * 2, std::size_t{MinimumRoom},
+                                  static_cast<std::size_t>(std::max(outcome.sizeBefore, 0LL)) + 1});
+            auto larger = std::make_unique_for_overwrite<unsigned char[]>(text.room);
+            std::copy_n(text.bytes.get(), count, larger.get());
+            text.bytes = std::move(larger);
+        }
+        const int asked = static_cast<int>(std::min(text.room - count, std::size_t{MaximumRead}));
+        outcome.number = platform.read(handle, text.bytes.get() + count, asked, taken);
+        count += outcome.number == NoError && taken > 0 ? static_cast<std::size_t>(taken) : 0;
+    } while (outcome.number == NoError && taken > 0);
+    platform.close(handle);
+    outcome.sizeAfter = RegularSize(name);
+    outcome.characters = static_cast<long long>(count);
+#if defined(__unix__)
+    if (!entered.Leave(&outcome.reason))
+    {
+        outcome.loaded = Loaded::NoReturn;
+        return outcome;
     }
-    text.size = base;
-    text.textEnd = marked ? text.controls.firstMark : base;
-    return true;
+#endif
+    if (outcome.number != NoError)
+    {
+        outcome.loaded = Loaded::NotRead;
+        return outcome;
+    }
+    if (outcome.sizeBefore >= 0 &&
+        (outcome.sizeAfter != outcome.sizeBefore || outcome.characters != outcome.sizeBefore))
+    {
+        outcome.loaded = Loaded::Changed;
+        return outcome;
+    }
+    text.size = count;
+    const bool marked = InputTextDetail::CountControls(text.controls, text.bytes.get(), count, 0, -1);
+    text.textEnd = marked ? text.controls.firstMark : count;
+    return outcome;
+}
+
+ServedInput::ServedInput(const InputText& text) : saved(platform)
+{
+    served = &text;
+    servedNext = 0;
+    platform.openRead = ServeOpen;
+    platform.read = ServeRead;
+    platform.close = ServeClose;
+}
+
+ServedInput::~ServedInput()
+{
+    platform = saved;
+    served = nullptr;
 }
 
 void LineAndColumn(InputText& text, std::size_t offset, long long& line, long long& column)
@@ -303,28 +459,24 @@ void LineAndColumn(InputText& text, std::size_t offset, long long& line, long lo
     column = static_cast<long long>(offset - *(after - 1)) + 1;
 }
 
-std::size_t FindIn(InputText& text, unsigned char character, std::size_t first, std::size_t last)
+std::size_t FindIn(const InputText& text, unsigned char character, std::size_t first, std::size_t last)
 {
-    while (first < last)
+    if (first >= last)
     {
-        const std::size_t count = std::min(last - first, WindowSize);
-        const unsigned char* part = Span(text, first, count);
-        const void* found = std::memchr(part, character, count);
-        if (found != nullptr)
-        {
-            return first + static_cast<std::size_t>(static_cast<const unsigned char*>(found) - part);
-        }
-        first += count;
+        return last;
     }
-    return last;
+    const void* found = std::memchr(Span(text, first), character, last - first);
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - Span(text, 0))
+               : last;
 }
 
-bool CrossesLineEnd(InputText& text, std::size_t first, std::size_t last)
+bool CrossesLineEnd(const InputText& text, std::size_t first, std::size_t last)
 {
     return FindIn(text, CarriageReturn, first, last) < last;
 }
 
-std::size_t TokenStart(InputText& text, std::size_t offset)
+std::size_t TokenStart(const InputText& text, std::size_t offset)
 {
     while (offset < text.textEnd && At(text, offset) <= Separator)
     {
@@ -333,9 +485,9 @@ std::size_t TokenStart(InputText& text, std::size_t offset)
     return offset;
 }
 
-void ScanBytes(InputText& text, const std::string& path, Problems& problems)
+void ScanBytes(const InputText& text, const std::string& path, Problems& problems)
 {
-    const unsigned char* const bytes = Span(text, 0, std::min<std::size_t>(text.size, 3));
+    const unsigned char* const bytes = Span(text, 0);
     const std::size_t size = text.size;
     const std::size_t end = text.textEnd;
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
@@ -359,24 +511,24 @@ void ScanBytes(InputText& text, const std::string& path, Problems& problems)
     const ControlCounts& counts = text.controls;
     if (counts.bareLineFeeds > 0)
     {
-        // A file with no CR at all takes the plain conversion; a mixed one
-        // must not get a second CR where it has one.
-        const std::string fix = counts.carriageReturns == 0 ? "sed -i 's/$/\\r/' " + ShellWord(path) +
-                                                                  "  or: unix2dos " + ShellWord(path)
-                                                            : "unix2dos " + ShellWord(path);
+        // Each LF gets a CR, and one where it had one already loses it
+        // again, so that a mixed file gets no second CR; a last line without
+        // an LF is left to its own fix.
         Add(problems, counts.firstBare,
             Count(counts.bareLineFeeds, "line ends", "lines end") +
                 " with LF alone, without CR, the first here: the programs see no line end there, so lines "
                 "run "
                 "together",
-            fix);
+            "sed -i -z 's/\\n/\\r\\n/g; s/\\r\\r\\n/\\r\\n/g' " + ShellWord(path));
     }
     if (counts.doubleReturns > 0)
     {
+        // The whole file is one text to sed -z, so that runs of CR anywhere
+        // in it, not only at the end of a line between LFs, become one CR.
         Add(problems, counts.firstDouble,
             Count(counts.doubleReturns, "line end holds", "line ends hold") +
                 " CR CR, the first here: the second CR ends an empty line of its own",
-            "sed -i 's/\\r*$/\\r/' " + ShellWord(path));
+            "sed -i -z 's/\\r\\r*/\\r/g' " + ShellWord(path));
     }
     if (counts.nulCount > 0)
     {
@@ -388,12 +540,15 @@ void ScanBytes(InputText& text, const std::string& path, Problems& problems)
     if (end + 1 < size)
     {
         Add(problems, end,
-            "a code 26 ends the readable text here: the " + Count(size - end - 1, "character", "characters") +
-                " after it are never read");
+            "a code 26 ends the readable text here: the " +
+                Count(size - end - 1, "character after it is", "characters after it are") + " never read");
     }
     if (end > 0 && At(text, end - 1) != CarriageReturn && At(text, end - 1) != LineFeed)
     {
-        Add(problems, end - 1, "the last line has no line end", "printf '\\r\\n' >>" + ShellWord(path));
+        // The line end goes before a code 26, where the text ends.
+        Add(problems, end - 1, "the last line has no line end",
+            end == size ? "printf '\\r\\n' >>" + ShellWord(path)
+                        : "sed -i -z '0,/\\x1A/s//\\r\\n&/' " + ShellWord(path));
     }
 }
 
@@ -420,6 +575,14 @@ std::string Shown(const unsigned char* characters, std::size_t count, std::size_
         shown += "...";
     }
     return shown;
+}
+
+std::string Quoted(const unsigned char* characters, std::size_t count)
+{
+    std::string quoted = "'";
+    quoted += Shown(characters, count);
+    quoted += '\'';
+    return quoted;
 }
 
 std::string ShellWord(const std::string& path)

@@ -1,13 +1,14 @@
 // The bytes of one input file as the checker sees them beside the layer:
-// counted in one pass, then read again where asked through a window of the
-// file, where its lines start as an editor shows them, and the problems
-// that only the bytes themselves show.
+// read once, counted in one pass, served to the layer's reads, where its
+// lines start as an editor shows them, and the problems that only the bytes
+// themselves show.
 #pragma once
 
 #include "batchprograms/Problems.h"
+#include "common/Platform.h"
 
 #include <cstddef>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,26 +26,17 @@ struct ControlCounts
     std::size_t firstMark = 0;
 };
 
-// Characters of the file held at once; each token and relation line that
-// the checker looks at again fits in it.
-constexpr std::size_t WindowSize = 1 << 18;
-
 struct InputText
 {
-    std::FILE* file = nullptr;
+    // Every character of the file, read once through one handle: the byte
+    // scan and the layer's reads both take them from here. The room is
+    // kept from file to file and never cleared, only written.
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t room = 0;
     std::size_t size = 0;
     // The first code 26, or the size: nothing from here on is ever read.
     std::size_t textEnd = 0;
     ControlCounts controls;
-    // windowData[0] up to windowData[windowLength - 1] are the characters
-    // of the file from windowStart on: in window, or in the mapping of the
-    // whole file where there is one.
-    const unsigned char* windowData = nullptr;
-    std::vector<unsigned char> window;
-    void* mapping = nullptr;
-    std::size_t mappingSize = 0;
-    std::size_t windowStart = 0;
-    std::size_t windowLength = 0;
     // Filled as far as a report asks: a line ends at CR LF, CR or LF, as
     // editors count them. Complete once it holds the last line.
     std::vector<std::size_t> lineStarts;
@@ -66,38 +58,79 @@ bool CountControlsSixteens(ControlCounts& counts, const unsigned char* text, std
 #endif
 bool CountControls(ControlCounts& counts, const unsigned char* text, std::size_t count, std::size_t base,
                    int previous);
-// Whether a file is mapped where the system can; false reads every file
-// through the window, as where it cannot.
-extern bool mapFiles;
-// Moves the window to start at first.
-const unsigned char* Refill(InputText& text, std::size_t first);
 } // namespace InputTextDetail
 
-// The count characters from first on, count at most WindowSize and all
-// within the file; valid up to the next call on text.
-inline const unsigned char* Span(InputText& text, std::size_t first, std::size_t count)
+// The characters from first on; first is at most the size.
+inline const unsigned char* Span(const InputText& text, std::size_t first)
 {
-    if (first >= text.windowStart && first + count <= text.windowStart + text.windowLength)
-    {
-        return text.windowData + (first - text.windowStart);
-    }
-    return InputTextDetail::Refill(text, first);
+    return text.bytes.get() + first;
 }
 
-inline unsigned char At(InputText& text, std::size_t offset)
+inline unsigned char At(const InputText& text, std::size_t offset)
 {
-    return *Span(text, offset, 1);
+    return text.bytes.get()[offset];
 }
 
 // The first place from first up to last - 1 that holds the character, or last.
-std::size_t FindIn(InputText& text, unsigned char character, std::size_t first, std::size_t last);
+std::size_t FindIn(const InputText& text, unsigned char character, std::size_t first, std::size_t last);
 
-// Opens the file and counts it; gives false with the system's reason when
-// it cannot. The file stays open for the window until ReleaseInput.
-bool LoadInput(const char* name, InputText& text, std::string& reason);
+// How reading a folder's input.txt ended.
+enum class Loaded
+{
+    Read,
+    // The folder is missing, no folder, or cannot be entered.
+    NoFolder,
+    NotOpened,
+    NotRead,
+    // Its size changed while it was read: someone writes it.
+    Changed,
+    // The starting folder, left for a long path, cannot be entered again.
+    NoReturn,
+};
 
-// Closes the file.
+struct LoadOutcome
+{
+    Loaded loaded = Loaded::Read;
+    // The layer's error number of a failed open or read.
+    int number = 0;
+    // The system's words for a folder that cannot be entered, or left.
+    std::string reason;
+    // The file's size before and after, -1 for no regular file, and the
+    // characters read.
+    long long sizeBefore = -1;
+    long long sizeAfter = -1;
+    long long characters = 0;
+};
+
+// Whether the character separates the folders of a path: '/' alone, and on
+// Windows '\' too.
+bool IsSeparator(char character);
+
+// Reads folder/input.txt, or input.txt of the current folder when folder is
+// empty, whole through one handle of the host's file services, and counts
+// it. The current folder is the same after as before, however deep either
+// lies: only a path too long for the host is entered part by part, and left
+// again by a handle to the starting folder.
+LoadOutcome LoadInput(const std::string& folder, InputText& text);
+
+// Forgets the file's characters.
 void ReleaseInput(InputText& text);
+
+// While it lives, the layer's reads come from text's characters: each
+// OpenRead, a reopen too, starts again at the first of them, so that a pass
+// meets the characters that the byte scan counted, and no read reaches the
+// file system.
+class ServedInput
+{
+  public:
+    explicit ServedInput(const InputText& text);
+    ~ServedInput();
+    ServedInput(const ServedInput&) = delete;
+    ServedInput& operator=(const ServedInput&) = delete;
+
+  private:
+    FileServices saved;
+};
 
 // The line and column, both from 1, of the character at offset; cheapest
 // when asked in the order of the offsets.
@@ -105,12 +138,12 @@ void LineAndColumn(InputText& text, std::size_t offset, long long& line, long lo
 
 // Whether a CR lies among the characters from first up to last - 1: the
 // layer's line end, which ReadInt crosses like a blank.
-bool CrossesLineEnd(InputText& text, std::size_t first, std::size_t last);
+bool CrossesLineEnd(const InputText& text, std::size_t first, std::size_t last);
 
 // The first character at or after offset that is not a separator (codes 0 to
 // 32), or textEnd: where the next ReadInt's token starts.
-std::size_t TokenStart(InputText& text, std::size_t offset);
+std::size_t TokenStart(const InputText& text, std::size_t offset);
 
 // LF without CR, CR CR, byte-order marks, NUL, an early code 26 and a last
 // line without a line end. The fixes name the file as path does.
-void ScanBytes(InputText& text, const std::string& path, Problems& problems);
+void ScanBytes(const InputText& text, const std::string& path, Problems& problems);

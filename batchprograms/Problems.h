@@ -21,6 +21,9 @@ using Problems = std::vector<Problem>;
 // quotes and codes above 126 as \xHH, at most limit of them.
 std::string Shown(const unsigned char* characters, std::size_t count, std::size_t limit = 40);
 
+// The same between single quotes.
+std::string Quoted(const unsigned char* characters, std::size_t count);
+
 // A path as one word for a shell: quoted when it holds anything but plain
 // name characters.
 std::string ShellWord(const std::string& path);

@@ -1,10 +1,10 @@
+#include "chains/ChainTables.h"
 #include "chains/Relation.h"
 #include "common/TextFile.h"
 
 #include <cstdint>
 
-// B and C items are numbered 1 to MaxItems; position 0 of each table is unused.
-constexpr int MaxItems = 1000;
+// The table size is ChainTables.h's, shared with the input checker.
 
 TextFile file;
 std::int16_t countA;
@@ -13,8 +13,8 @@ std::int16_t countC;
 std::int16_t relationCount;
 // Static storage starts at 0, so entries above the header's counts read as
 // nothing recorded.
-std::int16_t aOfB[MaxItems + 1];
-std::int16_t bOfC[MaxItems + 1];
+std::int16_t aOfB[MaxChainItems + 1];
+std::int16_t bOfC[MaxChainItems + 1];
 
 // Reads relations between A, B and C items from input.txt and writes each C
 // item's chain through its first B item and that item's first A item to
@@ -29,7 +29,7 @@ int main()
     countC = ReadInt(file);
     SkipLine(file);
     // More items than the tables hold are refused before output.txt is touched.
-    if (countB > MaxItems || countC > MaxItems)
+    if (countB > MaxChainItems || countC > MaxChainItems)
     {
         RefuseInput();
     }
@@ -48,7 +48,7 @@ int main()
         CheckIO();
         ParseRelation();
         // A number outside the table names no item, so its line has no effect.
-        if (highLetter == 'B' && lowLetter == 'A' && highNumber >= 1 && highNumber <= MaxItems &&
+        if (highLetter == 'B' && lowLetter == 'A' && highNumber >= 1 && highNumber <= MaxChainItems &&
             aOfB[highNumber] == 0)
         {
             aOfB[highNumber] = lowNumber;
@@ -62,7 +62,7 @@ int main()
     countB = ReadInt(file);
     countC = ReadInt(file);
     SkipLine(file);
-    if (countB > MaxItems || countC > MaxItems)
+    if (countB > MaxChainItems || countC > MaxChainItems)
     {
         RefuseInput();
     }
@@ -80,11 +80,11 @@ int main()
         SkipLine(file);
         CheckIO();
         ParseRelation();
-        if (highLetter == 'C' && lowLetter == 'A' && highNumber >= 1 && highNumber <= MaxItems)
+        if (highLetter == 'C' && lowLetter == 'A' && highNumber >= 1 && highNumber <= MaxChainItems)
         {
             bOfC[highNumber] = -1;
         }
-        if (highLetter == 'C' && lowLetter == 'B' && highNumber >= 1 && highNumber <= MaxItems &&
+        if (highLetter == 'C' && lowLetter == 'B' && highNumber >= 1 && highNumber <= MaxChainItems &&
             bOfC[highNumber] == 0)
         {
             bOfC[highNumber] = lowNumber;
@@ -98,7 +98,7 @@ int main()
     for (std::int16_t c = 1; c <= countC; ++c)
     {
         // A recorded B number above the table names no B item.
-        if (bOfC[c] > 0 && bOfC[c] <= MaxItems && aOfB[bOfC[c]] > 0)
+        if (bOfC[c] > 0 && bOfC[c] <= MaxChainItems && aOfB[bOfC[c]] > 0)
         {
             WriteChar(file, 'C');
             WriteInt(file, c);

@@ -23,7 +23,7 @@ int HexDigit(unsigned char character)
 } // namespace
 
 // One character at a time, on purpose: this is the oracle of the fast paths.
-bool TextFileDetail::ConvertNumber(const unsigned char* text, int length, std::int16_t& value, int& stop)
+bool TextFileDetail::ConvertWholeNumber(const unsigned char* text, int length, long long& whole, int& stop)
 {
     int index = 0;
     bool negative = false;
@@ -68,10 +68,18 @@ bool TextFileDetail::ConvertNumber(const unsigned char* text, int length, std::i
             magnitude = magnitude * 10 + static_cast<std::uint32_t>(digit);
         }
     }
-    if (negative)
+    whole = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    return true;
+}
+
+bool TextFileDetail::ConvertNumber(const unsigned char* text, int length, std::int16_t& value, int& stop)
+{
+    long long whole = 0;
+    if (!ConvertWholeNumber(text, length, whole, stop))
     {
-        magnitude = 0u - magnitude;
+        return false;
     }
-    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFFu));
+    value = static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<unsigned long long>(whole) & 0xFFFFu));
     return true;
 }

@@ -14,4 +14,8 @@ namespace TextFileDetail
 // length when the text ran out.
 bool ConvertNumber(const unsigned char* text, int length, std::int16_t& value, int& stop);
 
+// The same rule, giving the whole value of the number, sign applied, of which
+// ConvertNumber's value is the low 16 bits.
+bool ConvertWholeNumber(const unsigned char* text, int length, long long& whole, int& stop);
+
 } // namespace TextFileDetail

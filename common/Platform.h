@@ -3,29 +3,7 @@
 // entry to make that call fail.
 #pragma once
 
-// Error numbers of the layer, in the numbering of the DOS file services.
-enum ErrorNumber : int
-{
-    NoError = 0,
-    FileNotFound = 2,
-    PathNotFound = 3,
-    NoFreeHandle = 4,
-    AccessRefused = 5,
-    InvalidHandle = 6,
-    DiskFull = 101,
-    FileNotOpen = 103,
-    NotOpenForInput = 104,
-    NotOpenForOutput = 105,
-    InvalidNumber = 106,
-    // A device failure is DeviceFailure plus the device's error code.
-    DeviceFailure = 150,
-    DiskWriteProtected = 150,
-    DriveNotReady = 152,
-    DataError = 154,
-    WriteFault = 160,
-    ReadFault = 161,
-    GeneralFailure = 162,
-};
+#include "common/RunError.h"
 
 // Each entry gives 0 on success or the error number of the failure.
 struct FileServices

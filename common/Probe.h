@@ -5,6 +5,10 @@
 
 #include "common/TextFile.h"
 
+// Only this many characters of a token count for ReadInt; the rest of it is
+// passed over.
+constexpr int MaxTokenLength = 32;
+
 // The number of characters consumed from the file since its last OpenRead.
 long long ReadOffset(const TextFile& file);
 
@@ -13,3 +17,7 @@ int PendingError();
 
 // Clears the pending error, so that the next file starts clean.
 void ClearPendingError();
+
+// How many of the first count characters of text are the character, from the
+// first on: the run that ParseInt passes over, by the same scan.
+int CharacterRun(const unsigned char* text, int count, unsigned char character);

@@ -18,8 +18,6 @@ namespace
 {
 
 constexpr int EndOfText = -1;
-// Only this many characters of a token count.
-constexpr int MaxTokenLength = 32;
 
 bool CanRead(const TextFile& file)
 {

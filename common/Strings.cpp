@@ -1,6 +1,7 @@
 #include "common/Strings.h"
 
 #include "common/NumberGrammar.h"
+#include "common/Probe.h"
 
 #include <cstring>
 #if defined(__SSE2__)
@@ -150,4 +151,9 @@ void AppendChar(CountedString& text, char character)
     {
         text.chars[++text.length] = static_cast<unsigned char>(character);
     }
+}
+
+int CharacterRun(const unsigned char* text, int count, unsigned char character)
+{
+    return RunLength(text, count, character);
 }

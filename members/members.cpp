@@ -1,15 +1,15 @@
 #include "common/TextFile.h"
+#include "members/MemberTables.h"
 
 #include <cstdint>
 
-constexpr std::int16_t MaxItems = 5000;
-constexpr std::int16_t MaxMembers = 500;
+// The table sizes are MemberTables.h's, shared with the input checker.
 
 TextFile input;
 TextFile output;
 std::int16_t itemCount;
 // Entries 1 to itemCount hold the kinds read by the first pass.
-std::int16_t kindOf[MaxItems + 1];
+std::int16_t kindOf[MaxMemberItems + 1];
 std::int16_t memberCount;
 std::int16_t memberList[MaxMembers + 1];
 std::int16_t kindSum;
@@ -25,7 +25,7 @@ int main()
     CheckIO();
     itemCount = ReadInt(input);
     // More items than kindOf holds are refused, not read past its end.
-    if (itemCount > MaxItems)
+    if (itemCount > MaxMemberItems)
     {
         RefuseInput();
     }

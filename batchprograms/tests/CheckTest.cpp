@@ -1,8 +1,10 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/InputText.h"
 #include "batchprograms/tests/Report.h"
+#include "common/Platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -55,15 +57,29 @@ std::vector<std::string> Check(Program program, const fs::path& folder, int& cou
     return lines;
 }
 
+// A folder that no other test, of this process or another, has: the
+// creation fails where the name is taken, and the next number is tried.
+fs::path OwnFolder()
+{
+    static int made = 0;
+    const fs::path base = fs::temp_directory_path();
+    for (;;)
+    {
+        const fs::path folder =
+            base / ("check-test-" + std::to_string(ProcessId()) + "-" + std::to_string(++made));
+        if (fs::create_directory(folder))
+        {
+            return folder;
+        }
+    }
+}
+
 class CheckTest : public testing::Test
 {
   protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() /
-                 ("check-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = OwnFolder();
     }
     void TearDown() override
     {
@@ -130,32 +146,29 @@ TEST_F(CheckTest, ReportsTheBytesThatNoProgramSees)
          Program::ToRoman,
          "7\r\n\x1A"
          "8\r\n",
-         {{":2:1: warning", "3 characters after it"}}},
+         {{":2:1: warning", "the 3 characters after it are never read"}}},
+        {"one character after code 26",
+         Program::ToRoman,
+         "7\r\n\x1A\n",
+         {{":2:1: warning", "the 1 character after it is never read"}}},
         {"code 26 at the end", Program::ToRoman, "7\r\n\x1A", {}},
         {"no last line end", Program::ToRoman, "7", {{":1:1: warning", "no line end"}}},
-        {"an LF past the first window",
+        {"an LF past the layer's first block",
          Program::ToRoman,
          "7\r\n" + std::string(300000, ' ') + "\n",
          {{":2:300001: warning", "1 line ends with LF alone"}}},
     };
-    // Read through the mapping and through the window alike.
-    for (const bool mapped : {true, false})
+    for (const Case& row : cases)
     {
-        SCOPED_TRACE(mapped ? "mapped" : "through the window");
-        InputTextDetail::mapFiles = mapped;
-        for (const Case& row : cases)
-        {
-            Expect(row);
-        }
+        Expect(row);
     }
-    InputTextDetail::mapFiles = true;
 }
 
 TEST_F(CheckTest, NamesTheTokenAndCountThatStopAProgram)
 {
     const Case cases[] = {
         {"toroman word", Program::ToRoman, "  12abc\r\n", {{":1:3: error", "'12abc' is not a number"}}},
-        {"a token past the first window",
+        {"a token past the layer's first block",
          Program::ToRoman,
          std::string(300000, ' ') + "x\r\n",
          {{":1:300001: error", "'x' is not a number"}}},
@@ -190,17 +203,10 @@ TEST_F(CheckTest, NamesTheTokenAndCountThatStopAProgram)
          {{":2:7: error", "'y' is not a number, where members reads member 2 of item 1"}}},
         {"fromroman lower case", Program::FromRoman, "XIv\r\n", {{":1:3: error", "capitals only"}}},
     };
-    // Read through the mapping and through the window alike.
-    for (const bool mapped : {true, false})
+    for (const Case& row : cases)
     {
-        SCOPED_TRACE(mapped ? "mapped" : "through the window");
-        InputTextDetail::mapFiles = mapped;
-        for (const Case& row : cases)
-        {
-            Expect(row);
-        }
+        Expect(row);
     }
-    InputTextDetail::mapFiles = true;
 }
 
 TEST_F(CheckTest, WarnsWhereAProgramQuietlyReadsOtherwise)
@@ -208,13 +214,26 @@ TEST_F(CheckTest, WarnsWhereAProgramQuietlyReadsOtherwise)
     const Case cases[] = {
         {"beyond 16 bits", Program::ToRoman, "40000\r\n", {{":1:1: warning", "reads as -25536"}}},
         {"hexadecimal beyond 16 bits", Program::ToRoman, "$FFFF\r\n", {{":1:1: warning", "reads as -1"}}},
+        {"below 16 bits", Program::ToRoman, "-$8001\r\n", {{":1:1: warning", "reads as 32767"}}},
+        {"the grammar's largest", Program::ToRoman, "$FFFFFFFF\r\n", {{":1:1: warning", "reads as -1"}}},
+        {"four characters", Program::Rects, "1\r\n9999 $FFF\r\n", {}},
         {"largest values", Program::Rects, "2\r\n32767 -32768\r\n$7FFF -$8000\r\n", {}},
         {"leading zeros", Program::ToRoman, "-000000032768\r\n", {}},
         {"33 characters",
          Program::ToRoman,
          std::string(32, '0') + "1234\r\n",
          {{":1:1: warning", "only the first 32 count: its number reads as 0"}}},
-        {"empty", Program::ToRoman, "", {{":1:1: warning", "ends before its number"}}},
+        {"empty", Program::ToRoman, "", {{": warning", "the file is empty: toroman reads its number as 0"}}},
+        {"empty for chains",
+         Program::Chains,
+         "",
+         {{": warning", "the file is empty: chains reads every count"}}},
+        {"empty for fromroman", Program::FromRoman, "", {{": warning", "empty numeral and writes 0"}}},
+        {"empty for members", Program::Members, "", {{": warning", "an empty output.txt"}}},
+        {"only a line end",
+         Program::ToRoman,
+         "\r\n",
+         {{":2:1: warning", "the text ends before its number: it reads as 0"}}},
         {"unread lines", Program::ToRoman, "12\r\n13\r\n", {{":2:1: warning", "never read"}}},
         {"rects y on the next line",
          Program::Rects,
@@ -329,6 +348,108 @@ TEST_F(CheckTest, SaysWhyARelationLineNamesNoItem)
     }
 }
 
+// members reads the file twice: the text that neither pass reads is what
+// lies after the further of the two, and a token that both read is judged
+// once.
+TEST_F(CheckTest, ReportsMembersTwoPassesAsOne)
+{
+    struct Row
+    {
+        const char* name;
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"the second pass reads a line that the first never reaches",
+         "1\r\n2 2 1\r\n1\r\n",
+         {":3:1: warning: item 1's line holds fewer than its 2 members: the rest are read from the lines "
+          "after it"}},
+        {"a kind beyond 16 bits",
+         "1\r\n40000 0\r\n",
+         {":2:1: warning: '40000' is beyond 16 bits: the kind of item 1 of 1 reads as -25536, its value "
+          "modulo "
+          "65536"}},
+        {"a kind of 33 characters",
+         "1\r\n" + std::string(32, '0') + "2 0\r\n",
+         {":2:1: warning: '" + std::string(32, '0') +
+          "2' has 33 characters, of which only the first 32 count: the kind of item 1 of 1 reads as 0"}},
+        {"the lines after the further pass",
+         "1\r\n2 1 1\r\n7\r\n",
+         {":3:1: warning: this and the rest of the file are never read: the item count is 1"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Write(row.input);
+        int count = 0;
+        EXPECT_EQ(Check(Program::Members, folder, count), row.lines);
+    }
+}
+
+// The file is read once, through one open, and the layer's reads of both
+// passes get the same characters.
+TEST_F(CheckTest, OpensTheFileOnce)
+{
+    static int opens = 0;
+    opens = 0;
+    const FileServices saved = platform;
+    platform.openRead = [](const char* name, int& handle)
+    {
+        ++opens;
+        return hostFileServices.openRead(name, handle);
+    };
+    Write("2\r\n2 1 2\r\n1\r\n");
+    int count = 0;
+    const std::vector<std::string> lines = Check(Program::Members, folder, count);
+    platform = saved;
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(lines.empty()) << lines[0];
+}
+
+// A file cut short or failing while it is read is reported as such, and
+// nothing of it is checked.
+TEST_F(CheckTest, ReportsAFileThatChangesOrFailsWhileRead)
+{
+    static fs::path cut;
+    cut = folder / "input.txt";
+    const FileServices saved = platform;
+    struct Row
+    {
+        const char* name;
+        int (*read)(int handle, unsigned char* buffer, int size, int& taken);
+        const char* line;
+    };
+    const Row rows[] = {
+        {"cut to 3 characters after the first read",
+         [](int handle, unsigned char* buffer, int size, int& taken)
+         {
+             const int number = hostFileServices.read(handle, buffer, size, taken);
+             fs::resize_file(cut, 3);
+             return number;
+         },
+         ": error: the file changed while it was read: it held 3000000 characters when the check began, 3 "
+         "when it ended"},
+        {"a read that fails",
+         [](int, unsigned char*, int, int& taken)
+         {
+             taken = 0;
+             return static_cast<int>(ReadFault);
+         },
+         ": error: cannot be read: error 161"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Write(std::string(3000000, '7'));
+        platform.read = row.read;
+        int count = 0;
+        const std::vector<std::string> lines = Check(Program::ToRoman, folder, count);
+        platform = saved;
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(row.line, 0), 0u) << lines[0];
+    }
+}
+
 // Missing files and folders are errors of their folder alone.
 TEST_F(CheckTest, ReportsAFolderOrFileThatCannotBeRead)
 {
@@ -346,7 +467,7 @@ TEST_F(CheckTest, ReportsAFolderOrFileThatCannotBeRead)
 
 using CountBody = bool (*)(ControlCounts&, const unsigned char*, std::size_t, std::size_t, int);
 
-// Counts the text in parts of the given size, as the window does.
+// Counts the text in parts of the given size, each after the one before.
 ControlCounts CountInParts(CountBody body, const std::vector<unsigned char>& text, std::size_t part)
 {
     ControlCounts counts;

@@ -100,13 +100,130 @@ expect "a clean folder" 0 ''
 [ -s "$work/out" ] && fail "a clean folder: prints $(cat "$work/out")"
 checker check toroman lf missing "$deep" clean
 expect "LF line ends" 1 "^lf/input.txt:1:5: warning: 1 line ends with LF alone"
-expect "its fix" 1 "^  fix: sed -i 's/\\\$/\\\\r/' lf/input.txt  or: unix2dos lf/input.txt\$"
+expect "its fix" 1 "^  fix: sed -i -z 's/\\\\n/\\\\r\\\\n/g; s/\\\\r\\\\r\\\\n/\\\\r\\\\n/g' lf/input.txt\$"
 expect "a missing folder" 1 '^missing/input.txt: error: the folder cannot be entered'
 expect "a long path" 1 "^$deep/input.txt:1:5: warning"
 grep -q '^clean/' "$work/out" && fail "a clean folder after others: reported"
 (cd lf && checker check toroman)
 expect "the current folder" 1 '^input.txt:1:5: warning'
 [ "$(listing)" = "$before" ] || fail "check changed or wrote a file"
+
+# Every fix offered repairs: applied alone to a copy of the file, the problem
+# it names is gone, and after all in the order given no such problem is left. A fix that says what to do
+# and then "or:" a command is applied as that command.
+phrases=("with LF alone" "CR CR" "the last line has no line end" "byte-order mark")
+# The phrase of a report line among those above, in phrase.
+phrase_of() {
+    phrase=
+    local candidate
+    for candidate in "${phrases[@]}"; do
+        case $1 in *"$candidate"*) phrase=$candidate && return ;; esac
+    done
+}
+mkdir fixes
+while IFS='|' read -r what program bytes; do
+    rm -rf fixes/* && printf "$bytes" >fixes/input.txt
+    (cd fixes && checker check "$program")
+    mapfile -t report <"$work/out"
+    fixed=()
+    for index in "${!report[@]}"; do
+        [[ ${report[index]} == '  fix: '* ]] || continue
+        command=${report[index]#  fix: }
+        command=${command#*or: }
+        phrase_of "${report[index - 1]}"
+        [ -n "$phrase" ] || fail "$what: a fix of no known problem: ${report[index - 1]}"
+        fixed+=("$phrase|$command")
+        mkdir fixes/alone && cp fixes/input.txt fixes/alone/
+        (cd fixes/alone && bash -c "$command") || fail "$what: '$command' fails"
+        (cd fixes/alone && checker check "$program")
+        grep -qF -- "$phrase" "$work/out" && fail "$what: after '$command' alone: $(cat "$work/out")"
+        rm -rf fixes/alone
+    done
+    [ ${#fixed[@]} -gt 0 ] || fail "$what: no fix offered"
+    for entry in "${fixed[@]}"; do
+        (cd fixes && bash -c "${entry#*|}") || fail "$what: '${entry#*|}' fails"
+    done
+    (cd fixes && checker check "$program")
+    # No problem that a fix repairs is left, nor made by another fix.
+    for candidate in "${phrases[@]}"; do
+        grep -qF -- "$candidate" "$work/out" && fail "$what: after every fix in order: $(cat "$work/out")"
+    done
+done <<'CASES'
+code 26 at the end, no line end|toroman|1994\x1a
+code 26 early, no line end|toroman|1994\x1a5\r\n
+LF line ends, no last LF|chains|3 3 3\n1\nB1 A1
+LF and CR LF mixed|chains|3 3 3\r\n1\nB1 A1\n
+CR CR runs of any length|toroman|2\r\r1\r\r\r1\r\r
+CR CR before LF, and LF alone|rects|1\r\r\n0 0\n
+UTF-8 mark|toroman|\xef\xbb\xbf1994\r\n
+UTF-16 mark|fromroman|\xff\xfeX\0\r\0\n\0
+no line end|members|0
+CASES
+
+# What only a POSIX host has: a backslash in a folder's name, input.txt a
+# pipe, few free descriptors, paths longer than a path can be. The checker
+# agrees with toroman run in the same folder.
+if [ ${#launcher[@]} -eq 0 ] && [ -z "$suffix" ]; then
+    mkdir 'bs\'
+    printf '1994\n' >'bs\/input.txt'
+    checker check toroman 'bs\'
+    expect "a backslash in a folder's name" 1 '^bs\\/input\.txt:1:5: warning'
+    expect "its fix" 1 "^  fix: .* 'bs\\\\/input\.txt'\$"
+
+    # Read once: a pipe gives its characters to one read only.
+    mkdir piped
+    ln -s /dev/stdin piped/input.txt
+    printf '12x\r\n' | "$bin/batchprograms" check toroman piped >"$work/out"
+    code=$?
+    expect "input.txt a pipe" 1 "^piped/input.txt:1:1: error: '12x' is not a number"
+    mkfifo fifo
+    mkdir fifoed
+    ln -s ../fifo fifoed/input.txt
+    printf '1994\r\n' >fifo &
+    timeout 5 "$bin/batchprograms" check toroman fifoed >"$work/out"
+    code=$?
+    wait
+    expect "input.txt a FIFO with one writer" 0 ''
+    [ -s "$work/out" ] && fail "input.txt a FIFO with one writer: $(cat "$work/out")"
+
+    # The fewest descriptors that toroman runs with, one beyond those open
+    # (four where only the standard three are), are enough for the check.
+    limit=4
+    until (cd clean && ulimit -n $limit && "$bin/toroman") >/dev/null || [ $limit -gt 64 ]; do
+        limit=$((limit + 1))
+    done
+    (cd clean && ulimit -n $limit && "$bin/batchprograms" check toroman) >"$work/out"
+    code=$?
+    expect "$limit descriptors, as toroman" 0 ''
+    (ulimit -n $limit && "$bin/batchprograms" check toroman clean) >"$work/out"
+    code=$?
+    expect "$limit descriptors, as toroman, a folder named" 0 ''
+
+    # A current folder deeper than a path can name, and a folder named by an
+    # absolute path as long: the checker goes there and back by handles.
+    part=$(printf 'd%.0s' {1..200})
+    mkdir -p deep/x deep/y
+    (
+        cd deep || exit 1
+        for _ in {1..25}; do
+            mkdir "$part" && cd "$part" || exit 1
+        done
+        printf '1994\n' >input.txt
+        mkdir x y
+        printf '12\n' >x/input.txt
+        printf '13\n' >y/input.txt
+        "$bin/toroman" || exit 1
+        long=$work/deep$(printf "/$part%.0s" {1..25})
+        "$bin/batchprograms" check toroman x y "$long" x >"$work/out"
+        echo $? >"$work/code"
+    ) || fail "a deep folder: toroman fails there"
+    code=$(cat "$work/code")
+    expect "a deep current folder" 1 '^x/input.txt:1:3: warning: 1 line ends with LF alone'
+    expect "a deep current folder" 1 '^y/input.txt:1:3: warning: 1 line ends with LF alone'
+    expect "a folder of a long absolute path" 1 "^$work/deep/d{200}/.*/input.txt:1:5: warning: 1 line ends"
+    [ "$(grep -c '^x/input.txt:1:3: warning' "$work/out")" = 2 ] || fail "the folder after a long path: $(cat "$work/out")"
+    rm -rf deep
+fi
 
 # Each program's error line for a missing input.txt and for a bad token, as
 # the program prints it, decoded by explain in each accepted form.

@@ -1,0 +1,129 @@
+#include "batchprograms/Reader.h"
+
+#include "batchprograms/Explain.h"
+#include "common/NumberGrammar.h"
+
+#include <utility>
+
+namespace
+{
+
+// The file of every check: one at a time, as a program has it.
+TextFile input;
+
+} // namespace
+
+std::string Number(long long value)
+{
+    return std::to_string(value);
+}
+
+std::string Of(const char* thing, long long index, long long count)
+{
+    return std::string(thing) + " " + Number(index) + " of " + Number(count);
+}
+
+Reader::Reader(InputText& text, Problems& problems, const char* program)
+    : text(text), problems(problems), program(program), input(::input)
+{
+}
+
+bool Reader::Open()
+{
+    OpenRead(input, "input.txt");
+    return Fine(0);
+}
+
+bool Reader::Skip()
+{
+    const std::size_t before = Offset();
+    SkipLine(input);
+    return Fine(before);
+}
+
+void Reader::Tail(const std::string& why)
+{
+    const std::size_t start = TokenStart(text, furthest);
+    if (start < text.textEnd)
+    {
+        Warn(start, "this and the rest of the file are never read: " + why);
+    }
+}
+
+bool Reader::Repeated(Repeat repeat)
+{
+    const int kind = static_cast<int>(repeat);
+    if (repeats[kind] > 0)
+    {
+        ++repeats[kind];
+        return true;
+    }
+    return false;
+}
+
+void Reader::Warn(std::size_t offset, std::string message, Repeat repeat)
+{
+    const int kind = static_cast<int>(repeat);
+    if (repeat != Repeat::None && repeats[kind] > 0)
+    {
+        ++repeats[kind];
+        return;
+    }
+    if (repeat != Repeat::None)
+    {
+        repeats[kind] = 1;
+        firsts[kind] = problems.size();
+    }
+    problems.push_back({static_cast<long long>(offset), false, std::move(message), {}});
+}
+
+void Reader::Error(std::size_t offset, std::string message)
+{
+    problems.push_back({static_cast<long long>(offset), true, std::move(message), {}});
+}
+
+void Reader::Finish()
+{
+    for (int kind = 1; kind < static_cast<int>(Repeat::Count); ++kind)
+    {
+        if (repeats[kind] > 1)
+        {
+            problems[firsts[kind]].text += " (and " + Number(repeats[kind] - 1) + " more like it)";
+        }
+    }
+}
+
+void Reader::Close()
+{
+    if (input.mode != TextMode::Closed)
+    {
+        CloseFile(input);
+    }
+}
+
+bool Reader::Fine(std::size_t offset)
+{
+    furthest = std::max(furthest, Offset());
+    const int number = PendingError();
+    if (number == NoError)
+    {
+        return true;
+    }
+    Error(offset,
+          std::string(program) + " stops here with error " + Number(number) + ": " + ErrorMeaning(number));
+    return false;
+}
+
+bool Reader::Fits16(const unsigned char* token, std::size_t length)
+{
+    // Four characters name at most 9999, or $FFF: most tokens need no
+    // conversion.
+    if (length <= 4)
+    {
+        return true;
+    }
+    long long whole = 0;
+    int stop = 0;
+    TextFileDetail::ConvertWholeNumber(token, static_cast<int>(length), whole, stop);
+    return whole >= INT16_MIN && whole <= INT16_MAX;
+}
