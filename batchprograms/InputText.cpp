@@ -372,7 +372,8 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
         {
             text.room = std::max({count * 2, std::size_t{MinimumRoom},
                                   static_cast<std::size_t>(std::max(outcome.sizeBefore, 0LL)) + 1});
-            auto larger = std::make_unique_for_overwrite<unsigned char[]>(text.room);
+            // Left unfilled: only the characters read are ever looked at.
+            std::unique_ptr<unsigned char[]> larger(new unsigned char[text.room]);
             std::copy_n(text.bytes.get(), count, larger.get());
             text.bytes = std::move(larger);
         }
