@@ -82,7 +82,14 @@ const char InputName[] = "input.txt";
 using FileStatus = struct _stat64;
 int StatusOf(const std::string& name, FileStatus& status)
 {
-    return _stat64(name.c_str(), &status);
+    // Windows' stat refuses a folder's name that ends in a separator, but for
+    // a drive's root.
+    std::string trimmed = name;
+    while (trimmed.size() > 1 && IsSeparator(trimmed.back()) && trimmed[trimmed.size() - 2] != ':')
+    {
+        trimmed.pop_back();
+    }
+    return _stat64(trimmed.c_str(), &status);
 }
 #else
 using FileStatus = struct stat;
