@@ -1,5 +1,6 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/Explain.h"
+#include "batchprograms/Run.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@ namespace
 
 const char usage[] = "usage: batchprograms check PROGRAM [FOLDER...]\n"
                      "       batchprograms explain 'Runtime error NNN at SSSS:OOOO.'\n"
+                     "       batchprograms run PROGRAM [OPTION...] FOLDER... | -\n"
                      "       batchprograms --help | --version\n";
 
 const char help[] = "  check PROGRAM [FOLDER...]\n"
@@ -61,6 +63,10 @@ int main(int argc, char** argv)
             return UsageError("explain takes one error line");
         }
         return Explain(argv[2], stdout);
+    }
+    if (command == "run")
+    {
+        return RunCommand(argc - 1, argv + 1);
     }
     if (command != "check")
     {
