@@ -90,12 +90,14 @@ pid_t Spawn(const std::string& program, const std::string& folder, int output, i
 pid_t Spawn(const std::string& program, const std::string& folder, int output, int& error)
 {
     char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    // Opened here: a first open in the child would leave the parent without it.
+    const int emptyInput = EmptyInput();
     volatile int childError = 0;
     const pid_t child = vfork();
     if (child == 0)
     {
         setpgid(0, 0);
-        if (dup2(EmptyInput(), STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+        if (dup2(emptyInput, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
             chdir(folder.c_str()) != 0)
         {
             childError = errno;

@@ -150,19 +150,21 @@ if [ ${#launcher[@]} = 0 ]; then
     grep -q '^stopped: ' err || fail "an interrupt: the summary does not say it stopped: $(cat err)"
     reported=$(wc -l <report.jsonl)
     [ "$reported" -lt 300 ] || fail "an interrupt: every folder ran, so the interrupt came too late to test"
-    grep -v '"status":"ok"' report.jsonl && fail "an interrupt: a folder did not end ok"
+    grep -q -v '"status":"ok"' report.jsonl && fail "an interrupt: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
     done_count=0
+    mismatches=()
     for name in "${names[@]}"; do
         if [ -e "$name/output.txt" ]; then
             done_count=$((done_count + 1))
-            cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || fail "an interrupt: $name/output.txt is not whole"
-            [ -n "$(line_of "\"$name\"")" ] || fail "an interrupt: $name ran but is not in the report"
+            cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || mismatches+=("$name: output.txt not whole")
+            [ -n "$(line_of "\"$name\"")" ] || mismatches+=("$name: ran, not reported")
             # A run of the resume would write this over.
             printf 'kept' >"$name/output.txt"
         else
-            [ -z "$(line_of "\"$name\"")" ] || fail "an interrupt: $name is reported but did not run"
+            [ -z "$(line_of "\"$name\"")" ] || mismatches+=("$name: reported, did not run")
         fi
     done
+    [ ${#mismatches[@]} = 0 ] || fail "an interrupt: ${#mismatches[@]} folders wrong, the first: ${mismatches[0]}"
     [ "$done_count" = "$reported" ] || fail "an interrupt: $done_count folders ran, $reported reported"
     run toroman -j 4 --report report.jsonl --resume "${names[@]}"
     [ "$code" = 0 ] || fail "the resume: exit status $code, expected 0: $(cat err)"
