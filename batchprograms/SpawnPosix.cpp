@@ -20,8 +20,14 @@ namespace
 
 volatile std::sig_atomic_t stopSignal = 0;
 
-// The signal mask batchprograms was started with, which the children get.
+// The signal mask batchprograms was started with.
 sigset_t startMask;
+// The children's: the start mask with the stop signals held back too. A
+// child is in batchprograms' process group from its start to the change of
+// group just before its exec, and an interrupt of the group that comes then
+// must not end it once it runs; nor a termination request sent to every
+// process, since a run takes milliseconds and then ends whole.
+sigset_t childMask;
 // The stop signals, held back except while waiting, so that none can come
 // between a look at the flag and the wait.
 sigset_t stopSignals;
@@ -71,10 +77,11 @@ pid_t Spawn(const std::string& program, const std::string& folder, int output, i
     posix_spawn_file_actions_adddup2(&actions, EmptyInput(), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     // A group of its own keeps the terminal's interrupt away from the child,
-    // which would end with code 255 in the middle of its work.
+    // which would end with code 255 in the middle of its work; the mask keeps
+    // away one that came before the child left this group.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigmask(&attributes, &startMask);
+    posix_spawnattr_setsigmask(&attributes, &childMask);
     char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t child = 0;
     error = posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
@@ -103,7 +110,7 @@ pid_t Spawn(const std::string& program, const std::string& folder, int output, i
             childError = errno;
             _exit(127);
         }
-        sigprocmask(SIG_SETMASK, &startMask, nullptr);
+        sigprocmask(SIG_SETMASK, &childMask, nullptr);
         execve(program.c_str(), arguments, environ);
         childError = errno;
         _exit(127);
@@ -162,6 +169,9 @@ void CatchStopRequests()
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigprocmask(SIG_BLOCK, &stopSignals, &startMask);
+    childMask = startMask;
+    sigaddset(&childMask, SIGINT);
+    sigaddset(&childMask, SIGTERM);
     // An interrupt that the caller ignores, as a script does for a job in
     // the background, stays ignored.
     struct sigaction inherited;

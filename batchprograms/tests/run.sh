@@ -5,8 +5,7 @@
 # input (lines and NUL-separated, names with a blank and a newline), a folder
 # named twice, an interrupt in the middle and the resume that finishes the
 # rest, the progress line only on a terminal, and the usage errors. Under a
-# launcher (Wine) the cases that need POSIX names, signals or a terminal are
-# left out.
+# launcher (Wine) the cases that need POSIX names or a terminal are left out.
 set -u
 bin=$(cd "$1" && pwd)
 suffix=$2
@@ -126,57 +125,6 @@ if [ ${#launcher[@]} = 0 ]; then
     expect_line '"latin\udce9"' '"status":"ok"'
     cmp -s $'new\nline/output.txt' <(printf 'MXMIV\r\n') || fail "a NUL-separated list: the folder with a newline did not run"
 
-    # An interrupt from the terminal, to the whole process group as the
-    # terminal sends it, once the first folders have ended: no new run
-    # starts, the running one finishes, and every folder is done and reported
-    # or untouched and not. The resume then runs the rest alone.
-    fresh
-    names=()
-    for index in $(seq 1 300); do
-        names+=("job$index")
-    done
-    folders "${names[@]}"
-    set -m
-    "$bin/batchprograms" run toroman -j 1 --report report.jsonl "${names[@]}" 2>err &
-    pid=$!
-    while [ "$({ wc -l <report.jsonl; } 2>/dev/null || echo 0)" -lt 3 ] && kill -0 "$pid" 2>/dev/null; do
-        sleep 0.01
-    done
-    kill -INT -- -"$pid"
-    wait "$pid"
-    code=$?
-    set +m
-    [ "$code" = 130 ] || fail "an interrupt: exit status $code, expected 130"
-    grep -q '^stopped: ' err || fail "an interrupt: the summary does not say it stopped: $(cat err)"
-    reported=$(wc -l <report.jsonl)
-    [ "$reported" -lt 300 ] || fail "an interrupt: every folder ran, so the interrupt came too late to test"
-    grep -q -v '"status":"ok"' report.jsonl && fail "an interrupt: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
-    done_count=0
-    mismatches=()
-    for name in "${names[@]}"; do
-        if [ -e "$name/output.txt" ]; then
-            done_count=$((done_count + 1))
-            cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || mismatches+=("$name: output.txt not whole")
-            [ -n "$(line_of "\"$name\"")" ] || mismatches+=("$name: ran, not reported")
-            # A run of the resume would write this over.
-            printf 'kept' >"$name/output.txt"
-        else
-            [ -z "$(line_of "\"$name\"")" ] || mismatches+=("$name: reported, did not run")
-        fi
-    done
-    [ ${#mismatches[@]} = 0 ] || fail "an interrupt: ${#mismatches[@]} folders wrong, the first: ${mismatches[0]}"
-    [ "$done_count" = "$reported" ] || fail "an interrupt: $done_count folders ran, $reported reported"
-    run toroman -j 4 --report report.jsonl --resume "${names[@]}"
-    [ "$code" = 0 ] || fail "the resume: exit status $code, expected 0: $(cat err)"
-    [ "$(wc -l <report.jsonl)" = 300 ] || fail "the resume: $(wc -l <report.jsonl) report lines, expected 300"
-    [ "$(cut -d, -f1 report.jsonl | sort -u | wc -l)" = 300 ] || fail "the resume: a folder is reported twice"
-    grep -q "^  $reported ok before, in report.jsonl, not run again" err || fail "the resume: says $(cat err)"
-    kept=0
-    for name in "${names[@]}"; do
-        [ "$(cat "$name/output.txt" 2>/dev/null)" = kept ] && kept=$((kept + 1))
-    done
-    [ "$kept" = "$reported" ] || fail "the resume: $kept folders kept their output.txt, expected $reported"
-
     # The progress line: on a terminal, not when standard error is a file,
     # and as --progress and --no-progress say.
     fresh
@@ -191,6 +139,71 @@ if [ ${#launcher[@]} = 0 ]; then
     run toroman one two --progress
     grep -q ' of 2 done, ' err || fail "progress: no progress line with --progress"
 fi
+
+# An interrupt once the first folders have ended: no new run starts, the
+# running one finishes, and every folder is done and reported or untouched
+# and not. The resume then runs the rest alone. Natively the interrupt goes
+# to the whole process group, as the terminal sends it; under Wine, where a
+# Windows program gets Ctrl-C as SIGINT, to batchprograms alone.
+fresh
+count=300
+[ ${#launcher[@]} = 0 ] || count=40
+names=()
+for index in $(seq 1 "$count"); do
+    names+=("job$index")
+done
+folders "${names[@]}"
+here=$(pwd)
+set -m
+"${launcher[@]}" "$bin/batchprograms$suffix" run toroman -j 1 --report report.jsonl "${names[@]}" 2>err.raw &
+pid=$!
+while [ "$({ wc -l <report.jsonl; } 2>/dev/null || echo 0)" -lt 3 ] && kill -0 "$pid" 2>/dev/null; do
+    sleep 0.01
+done
+if [ ${#launcher[@]} = 0 ]; then
+    kill -INT -- -"$pid"
+else
+    # The Windows process of batchprograms: its name, and this folder.
+    for process in /proc/[0-9]*; do
+        [ "$process/cwd" -ef "$here" ] || continue
+        IFS= read -r -d '' argument0 <"$process/cmdline" 2>/dev/null
+        [ "${argument0##*[/\\]}" = "batchprograms$suffix" ] && kill -INT "${process#/proc/}"
+    done
+fi
+wait "$pid"
+code=$?
+set +m
+tr -d '\r' <err.raw >err
+[ "$code" = 130 ] || fail "an interrupt: exit status $code, expected 130"
+grep -q '^stopped: ' err || fail "an interrupt: the summary does not say it stopped: $(cat err)"
+reported=$(wc -l <report.jsonl)
+[ "$reported" -lt "$count" ] || fail "an interrupt: every folder ran, so the interrupt came too late to test"
+grep -q -v '"status":"ok"' report.jsonl && fail "an interrupt: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
+done_count=0
+mismatches=()
+for name in "${names[@]}"; do
+    if [ -e "$name/output.txt" ]; then
+        done_count=$((done_count + 1))
+        cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || mismatches+=("$name: output.txt not whole")
+        [ -n "$(line_of "\"$name\"")" ] || mismatches+=("$name: ran, not reported")
+        # A run of the resume would write this over.
+        printf 'kept' >"$name/output.txt"
+    else
+        [ -z "$(line_of "\"$name\"")" ] || mismatches+=("$name: reported, did not run")
+    fi
+done
+[ ${#mismatches[@]} = 0 ] || fail "an interrupt: ${#mismatches[@]} folders wrong, the first: ${mismatches[0]}"
+[ "$done_count" = "$reported" ] || fail "an interrupt: $done_count folders ran, $reported reported"
+run toroman -j 4 --report report.jsonl --resume "${names[@]}"
+[ "$code" = 0 ] || fail "the resume: exit status $code, expected 0: $(cat err)"
+[ "$(wc -l <report.jsonl)" = "$count" ] || fail "the resume: $(wc -l <report.jsonl) report lines, expected $count"
+[ "$(cut -d, -f1 report.jsonl | sort -u | wc -l)" = "$count" ] || fail "the resume: a folder is reported twice"
+grep -q "^  $reported ok before, in report.jsonl, not run again" err || fail "the resume: says $(cat err)"
+kept=0
+for name in "${names[@]}"; do
+    [ "$(cat "$name/output.txt" 2>/dev/null)" = kept ] && kept=$((kept + 1))
+done
+[ "$kept" = "$reported" ] || fail "the resume: $kept folders kept their output.txt, expected $reported"
 
 # Usage errors: status 2, a reason and the usage on standard error, and
 # nothing run.
