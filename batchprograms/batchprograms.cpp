@@ -1,6 +1,7 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/Explain.h"
 #include "batchprograms/Picture.h"
+#include "batchprograms/Run.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,10 +22,13 @@ namespace
     "batchprograms explain " QUOTE "Runtime error NNN at SSSS:OOOO." QUOTE "\n"                              \
     "       batchprograms explain --list\n"
 #define SHOW_USAGE "batchprograms show PROGRAM [FOLDER]\n"
+#define RUN_USAGE                                                                                            \
+    "batchprograms run PROGRAM [-j N] [--report FILE [--resume]] [--progress | --no-progress]\n"             \
+    "                          FOLDER... | [-0] -\n"
 
-const char usage[] =
-    "usage: " CHECK_USAGE "       " EXPLAIN_USAGE "       " SHOW_USAGE "       batchprograms COMMAND --help\n"
-    "       batchprograms -h | --help | -V | --version\n";
+const char usage[] = "usage: " CHECK_USAGE "       " EXPLAIN_USAGE "       " SHOW_USAGE "       " RUN_USAGE
+                     "       batchprograms COMMAND --help\n"
+                     "       batchprograms -h | --help | -V | --version\n";
 
 const char help[] =
     "Checks the input files of the batch programs before a run and explains their error lines after one.\n"
@@ -33,6 +37,7 @@ const char help[] =
     "  check    read input.txt as a program reads it and report each problem\n"
     "  explain  say which check of which program an error line names, and what to do\n"
     "  show     write the picture of a folder's run as SVG on standard output\n"
+    "  run      run a program in each of many folders, with a report and a resume\n"
     "\n"
     "Options:\n"
     "  -h, --help     print this help and exit\n"
@@ -92,6 +97,28 @@ const char showHelp[] =
     "  0  the picture written\n"
     "  1  input.txt cannot be opened or read\n"
     "  2  a usage error\n";
+
+const char runHelp[] =
+    "usage: " RUN_USAGE "Runs PROGRAM in each FOLDER, at most N at once, and reports how each run ended.\n"
+    "\n"
+    "Starts the PROGRAM installed beside batchprograms directly in each folder, with no shell. The\n"
+    "folders come as arguments, or one a line on standard input with -, NUL-separated with -0. A\n"
+    "folder named twice runs once. An interrupt starts no new run and lets the started ones finish.\n"
+    "\n"
+    "Options:\n"
+    "  -j, --jobs N     at most N runs at once (default: the processors this process may use)\n"
+    "  --report FILE    write one JSON line for each folder as it ends\n"
+    "  --resume         with --report: leave out the folders FILE lists as ok, and append\n"
+    "  --progress       draw the progress line (default: only when standard error is a terminal)\n"
+    "  --no-progress    draw none\n"
+    "  -0               with -: the folders are separated by NUL\n"
+    "  -h, --help       print this help and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0    every folder ok\n"
+    "  1    a folder failed or was held\n"
+    "  2    a usage error\n"
+    "  130  stopped by an interrupt, 143 by SIGTERM\n";
 
 int UsageError(const char* why)
 {
@@ -188,6 +215,15 @@ int main(int argc, char** argv)
     if (command == "explain")
     {
         return RunExplain(argc - 2, argv + 2);
+    }
+    if (command == "run" && argc == 3 && Is(argv[2], "-h", "--help"))
+    {
+        std::fputs(runHelp, stdout);
+        return 0;
+    }
+    if (command == "run")
+    {
+        return RunCommand(argc - 1, argv + 1);
     }
     if (command == "show" && argc == 3 && Is(argv[2], "-h", "--help"))
     {

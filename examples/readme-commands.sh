@@ -129,6 +129,44 @@ for name in xargs parallel ssh; do
     done
 done
 
+# batchprograms run over the same folders, its folders as arguments, from
+# find, and in blocks handed out by GNU parallel: broken fails with error 5
+# and is reported so, the others run, and the exit code is not 0.
+run_block='batchprograms run axisrects --report ~/jobs/report.jsonl ~/jobs/*/'
+find_block="find ~/jobs -name input.txt -printf '%h\\0' | batchprograms run axisrects -0 --report ~/jobs/report.jsonl -"
+pipe_block="printf '%s\\n' ~/jobs/*/ | parallel --pipe -N 1000 --sshlogin server1,server2,: 'batchprograms run axisrects --no-progress --report ~/jobs/report-{#}.jsonl -'"
+join_block='cat ~/jobs/report-*.jsonl >~/jobs/report.jsonl'
+for name in run find pipe; do
+    block_name=${name}_block
+    block=${!block_name}
+    shown "$block"
+    [ $name = pipe ] && shown "$join_block"
+    if [ $have_checker = 0 ]; then
+        continue
+    fi
+    if [ $name = pipe ] && ! command -v parallel >/dev/null; then
+        echo "GNU parallel is not installed (apt-get install -y parallel): its blocks are not run"
+        continue
+    fi
+    rm -f "$HOME"/jobs/{first,lf}/output.txt "$HOME"/jobs/report*.jsonl
+    # This machine stands in for the others.
+    if run "${block/server1,server2,:/:}"; then
+        problem "the $name block ends with exit code 0 though a folder failed"
+    fi
+    [ $name = pipe ] && run "$join_block"
+    report=$HOME/jobs/report.jsonl
+    [ "$(grep -c . "$report" 2>/dev/null)" = 3 ] || problem "the $name block does not report 3 folders"
+    grep -qE '^\{"folder":"[^"]*/jobs/broken/?","status":"failed","exit":5,"error":"Runtime error 005 at ' "$report" ||
+        problem "the $name block does not report broken as failed with error 5"
+    for folder in first lf; do
+        grep -qE "^\\{\"folder\":\"[^\"]*/jobs/$folder/?\",\"status\":\"ok\"" "$report" ||
+            problem "the $name block does not report ~/jobs/$folder as ok"
+        cmp -s "$HOME/jobs/$folder/output.txt" <(printf '1 4 2 3\r\n') ||
+            problem "the $name block does not run axisrects in ~/jobs/$folder"
+    done
+done
+rm -f "$HOME"/jobs/report*.jsonl
+
 # The test suite's one-line command is the one CI runs first.
 suite='cmake --workflow --preset default'
 [[ $readme == *"&& $suite"$'\n'* ]] || fail "README.md does not give '$suite' as its test command"

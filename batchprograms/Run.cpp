@@ -1,0 +1,726 @@
+#include "batchprograms/Run.h"
+
+#include "batchprograms/Check.h"
+#include "batchprograms/Explain.h"
+#include "batchprograms/RunReport.h"
+#include "batchprograms/Spawn.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+
+const char runUsage[] = "usage: batchprograms run PROGRAM [-j N] [--report FILE [--resume]] [--progress | "
+                        "--no-progress] FOLDER... | [-0] -\n";
+
+using Clock = std::chrono::steady_clock;
+
+// A check before a folder's run: "" lets it run, anything else is the first
+// finding, which holds it.
+// FIXME: --check sets one once the checker gives its findings their weights.
+using Gate = std::string (*)(Program program, const std::string& folder);
+
+struct RunOptions
+{
+    std::string programName;
+    Program program = Program::Chains;
+    int jobs = 0;
+    bool fromInput = false;
+    bool nulSeparated = false;
+    std::string report;
+    bool resume = false;
+    // -1 while standard error decides.
+    int progress = -1;
+    std::vector<const char*> folders;
+    Gate gate = nullptr;
+};
+
+int RunUsageError(const std::string& why)
+{
+    std::fprintf(stderr, "batchprograms run: %s\n%s", why.c_str(), runUsage);
+    return 2;
+}
+
+// A count of runs at once, at least 1; false for anything else.
+bool ParseJobs(const char* text, int& jobs)
+{
+    long value = 0;
+    if (*text == '\0')
+    {
+        return false;
+    }
+    for (; *text != '\0'; ++text)
+    {
+        if (*text < '0' || *text > '9' || value > 1000000)
+        {
+            return false;
+        }
+        value = value * 10 + (*text - '0');
+    }
+    jobs = static_cast<int>(value);
+    return value > 0;
+}
+
+// The value of an option given as "--name VALUE", "--name=VALUE" or, for a
+// short one, "-nVALUE"; false when this argument is not the option.
+bool OptionValue(int argc, char** argv, int& index, const char* name, std::string& value, std::string& why)
+{
+    const std::size_t length = std::strlen(name);
+    const char* argument = argv[index];
+    if (std::strncmp(argument, name, length) != 0)
+    {
+        return false;
+    }
+    const char* rest = argument + length;
+    if (*rest == '=' && name[1] == '-')
+    {
+        value = rest + 1;
+        return true;
+    }
+    if (*rest != '\0')
+    {
+        if (name[1] == '-')
+        {
+            return false;
+        }
+        value = rest;
+        return true;
+    }
+    if (index + 1 >= argc)
+    {
+        why = std::string(name) + " needs a value";
+        value.clear();
+        return true;
+    }
+    value = argv[++index];
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, RunOptions& options, std::string& why)
+{
+    if (argc < 2)
+    {
+        why = "run needs a program";
+        return false;
+    }
+    options.programName = argv[1];
+    if (!ProgramNamed(options.programName, options.program))
+    {
+        why = "unknown program '" + options.programName +
+              "': the program is one of chains, rects, axisrects, toroman, fromroman and members";
+        return false;
+    }
+    bool optionsEnded = false;
+    for (int index = 2; index < argc; ++index)
+    {
+        const std::string argument = argv[index];
+        std::string value;
+        if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-')
+        {
+            options.folders.push_back(argv[index]);
+        }
+        else if (argument == "--")
+        {
+            optionsEnded = true;
+        }
+        else if (argument == "-0")
+        {
+            options.nulSeparated = true;
+        }
+        else if (argument == "--resume")
+        {
+            options.resume = true;
+        }
+        else if (argument == "--progress" || argument == "--no-progress")
+        {
+            options.progress = argument == "--progress" ? 1 : 0;
+        }
+        else if (OptionValue(argc, argv, index, "-j", value, why) ||
+                 OptionValue(argc, argv, index, "--jobs", value, why))
+        {
+            if (!why.empty())
+            {
+                return false;
+            }
+            if (!ParseJobs(value.c_str(), options.jobs))
+            {
+                why = "-j takes a number of runs at once, 1 or more, not '" + value + "'";
+                return false;
+            }
+        }
+        else if (OptionValue(argc, argv, index, "--report", value, why))
+        {
+            if (!why.empty())
+            {
+                return false;
+            }
+            options.report = value;
+        }
+        else
+        {
+            why = "unknown option '" + argument + "'";
+            return false;
+        }
+    }
+    const bool dash = std::any_of(options.folders.begin(), options.folders.end(),
+                                  [](const char* folder) { return std::strcmp(folder, "-") == 0; });
+    if (dash && options.folders.size() > 1)
+    {
+        why = "- stands alone: the folders come from standard input";
+        return false;
+    }
+    options.fromInput = dash;
+    if (options.folders.empty())
+    {
+        why = "run needs folders, or - to read them from standard input";
+        return false;
+    }
+    if (options.nulSeparated && !options.fromInput)
+    {
+        why = "-0 is for a list on standard input (-)";
+        return false;
+    }
+    if (options.resume && options.report.empty())
+    {
+        why = "--resume needs --report FILE";
+        return false;
+    }
+    return true;
+}
+
+struct FolderKeyHash
+{
+    std::size_t operator()(const FolderKey& key) const
+    {
+        return std::hash<std::uint64_t>()(key.node * 0x9E3779B97F4A7C15ull ^ key.device);
+    }
+};
+
+using FolderSet = std::unordered_set<FolderKey, FolderKeyHash>;
+
+// The folders named as arguments, or read from standard input a block at a
+// time, so that a list of any length takes the memory of one block and one
+// name.
+class FolderList
+{
+  public:
+    explicit FolderList(const RunOptions& options) : options(options)
+    {
+    }
+
+    enum Taken
+    {
+        Got,
+        NeedMore,
+        End,
+    };
+
+    Taken Take(std::string& folder)
+    {
+        if (!options.fromInput)
+        {
+            if (next == options.folders.size())
+            {
+                return End;
+            }
+            folder = options.folders[next++];
+            return Got;
+        }
+        const char separator = options.nulSeparated ? '\0' : '\n';
+        for (;;)
+        {
+            const std::size_t end = pending.find(separator, start);
+            if (end == std::string::npos && !atEnd)
+            {
+                pending.erase(0, start);
+                start = 0;
+                return NeedMore;
+            }
+            if (end == std::string::npos && start == pending.size())
+            {
+                return End;
+            }
+            const std::size_t stop = end == std::string::npos ? pending.size() : end;
+            folder.assign(pending, start, stop - start);
+            start = stop == pending.size() ? stop : stop + 1;
+            // A list written on Windows ends its lines with CR LF.
+            if (!options.nulSeparated && !folder.empty() && folder.back() == '\r')
+            {
+                folder.pop_back();
+            }
+            if (!folder.empty())
+            {
+                ++named;
+                return Got;
+            }
+        }
+    }
+
+    // Reads the next block of the list; false, with why, on a failure.
+    bool Fill(std::string& why)
+    {
+        char block[65536];
+        const long taken = ReadList(block, sizeof block, why);
+        if (taken <= 0)
+        {
+            atEnd = true;
+            return taken == 0;
+        }
+        pending.append(block, static_cast<std::size_t>(taken));
+        return true;
+    }
+
+    // The count of folders named, once the whole list is known; -1 before.
+    long Total() const
+    {
+        if (!options.fromInput)
+        {
+            return static_cast<long>(options.folders.size());
+        }
+        return atEnd && start == pending.size() ? named : -1;
+    }
+
+  private:
+    const RunOptions& options;
+    std::size_t next = 0;
+    std::string pending;
+    std::size_t start = 0;
+    bool atEnd = false;
+    long named = 0;
+};
+
+// Where run stands, for the progress line and the summary.
+struct Tally
+{
+    long ok = 0;
+    long failed = 0;
+    long held = 0;
+    long namedAgain = 0;
+    long doneBefore = 0;
+    // Failed runs by exit code, and folders not run (key -1).
+    std::map<int, std::pair<long, std::string>> failures;
+    std::vector<std::string> firstFailed;
+};
+
+constexpr std::size_t FirstFailedShown = 5;
+
+// The folders already ok in the report, for --resume; false, with why, when
+// the report cannot be read or is none. Sets endsMidLine when its last line
+// has no line end, so that the next line starts on a line of its own.
+bool ReadDone(const std::string& name, FolderSet& done, bool& endsMidLine, std::string& why)
+{
+    std::FILE* report = std::fopen(name.c_str(), "rb");
+    if (report == nullptr)
+    {
+        if (errno == ENOENT)
+        {
+            return true;
+        }
+        why = "cannot read the report " + name + " to resume: " + std::strerror(errno);
+        return false;
+    }
+    std::string line;
+    long lines = 0;
+    long parsed = 0;
+    long badLine = 0;
+    const auto take = [&]
+    {
+        ++lines;
+        std::string folder;
+        std::string status;
+        if (!ParseReportLine(line, folder, status))
+        {
+            badLine = badLine == 0 ? lines : badLine;
+            return;
+        }
+        ++parsed;
+        FolderKey key;
+        std::string unused;
+        if (status == "ok" && IdentifyFolder(folder, key, unused))
+        {
+            done.insert(key);
+        }
+    };
+    char block[65536];
+    std::size_t taken = 0;
+    while ((taken = std::fread(block, 1, sizeof block, report)) > 0)
+    {
+        for (std::size_t at = 0; at < taken; ++at)
+        {
+            if (block[at] != '\n')
+            {
+                line += block[at];
+                continue;
+            }
+            take();
+            line.clear();
+        }
+    }
+    const bool failed = std::ferror(report) != 0;
+    const int error = errno;
+    std::fclose(report);
+    if (failed)
+    {
+        why = "cannot read the report " + name + " to resume: " + std::strerror(error);
+        return false;
+    }
+    endsMidLine = !line.empty();
+    if (endsMidLine)
+    {
+        take();
+    }
+    if (lines > 0 && parsed == 0)
+    {
+        why = name + " is no report of batchprograms run: its line " + std::to_string(badLine) +
+              " is no report line";
+        return false;
+    }
+    if (badLine != 0)
+    {
+        std::fprintf(stderr,
+                     "batchprograms run: %s: %ld of its %ld lines are no report lines, the first line %ld\n",
+                     name.c_str(), lines - parsed, lines, badLine);
+    }
+    return true;
+}
+
+class Runner
+{
+  public:
+    Runner(const RunOptions& options, const std::string& program)
+        : options(options), program(program), list(options)
+    {
+    }
+
+    // Runs every folder of the list; gives the exit status.
+    int RunAll()
+    {
+        FolderSet done;
+        bool endsMidLine = false;
+        std::string why;
+        if (options.resume && !ReadDone(options.report, done, endsMidLine, why))
+        {
+            return RunUsageError(why);
+        }
+        if (!options.report.empty())
+        {
+            report = OpenReport(options.report, options.resume, why);
+            if (report < 0)
+            {
+                return RunUsageError("cannot write the report " + options.report + ": " + why);
+            }
+            startOnNewLine = endsMidLine;
+        }
+        showProgress = options.progress < 0 ? ErrorIsTerminal() : options.progress == 1;
+        CatchStopRequests();
+        started = Clock::now();
+        children.resize(static_cast<std::size_t>(options.jobs));
+        folders.resize(children.size());
+        startTimes.resize(children.size());
+        bool listDone = false;
+        bool stopped = false;
+        for (;;)
+        {
+            while (!stopped && !reportFailed && running < options.jobs && !listDone)
+            {
+                std::string folder;
+                const FolderList::Taken taken = list.Take(folder);
+                if (taken == FolderList::NeedMore)
+                {
+                    break;
+                }
+                if (taken == FolderList::End)
+                {
+                    listDone = true;
+                    break;
+                }
+                Begin(folder, done);
+            }
+            if (running == 0 && (listDone || stopped || reportFailed))
+            {
+                break;
+            }
+            const bool watchList = !listDone && !stopped && !reportFailed && running < options.jobs;
+            Ending ending;
+            const int waited = WaitForChild(children.data(), options.jobs, watchList, !stopped,
+                                            showProgress ? 100 : -1, ending);
+            if (waited >= 0)
+            {
+                Finish(waited, ending);
+            }
+            else if (waited == WaitedList && !list.Fill(why))
+            {
+                std::fprintf(stderr, "batchprograms run: cannot read the list of folders: %s\n", why.c_str());
+                listFailed = true;
+                listDone = true;
+            }
+            else if (waited == WaitedStop)
+            {
+                stopped = true;
+            }
+            DrawProgress(false);
+        }
+        DrawProgress(true);
+        PrintSummary();
+        if (StopRequested() != 0)
+        {
+            return StopRequested();
+        }
+        return tally.failed + tally.held > 0 || listFailed || reportFailed ? 1 : 0;
+    }
+
+  private:
+    void Begin(const std::string& folder, const FolderSet& done)
+    {
+        ReportLine line;
+        line.folder = folder;
+        FolderKey key;
+        if (!IdentifyFolder(folder, key, line.meaning))
+        {
+            line.status = "failed";
+            Record(line);
+            return;
+        }
+        if (done.count(key) != 0)
+        {
+            ++tally.doneBefore;
+            return;
+        }
+        if (!seen.insert(key).second)
+        {
+            ++tally.namedAgain;
+            return;
+        }
+        if (options.gate != nullptr)
+        {
+            line.check = options.gate(options.program, folder);
+            if (!line.check.empty())
+            {
+                line.status = "held";
+                Record(line);
+                return;
+            }
+        }
+        std::size_t slot = 0;
+        while (children[slot].process != 0)
+        {
+            ++slot;
+        }
+        const Clock::time_point start = Clock::now();
+        if (!StartChild(program, folder, children[slot], line.meaning))
+        {
+            line.status = "failed";
+            Record(line);
+            return;
+        }
+        folders[slot] = folder;
+        startTimes[slot] = start;
+        ++running;
+    }
+
+    void Finish(int slot, const Ending& ending)
+    {
+        --running;
+        ReportLine line;
+        line.folder = std::move(folders[static_cast<std::size_t>(slot)]);
+        line.seconds =
+            std::chrono::duration<double>(Clock::now() - startTimes[static_cast<std::size_t>(slot)]).count();
+        const std::string& printed = children[static_cast<std::size_t>(slot)].printed;
+        line.error = printed.substr(0, printed.find_first_of("\r\n"));
+        if (ending.signal != 0)
+        {
+            line.status = "failed";
+            line.exitCode = 128 + ending.signal;
+            line.meaning = "ended by signal " + std::to_string(ending.signal);
+        }
+        else
+        {
+            line.status = ending.exitCode == 0 ? "ok" : "failed";
+            line.exitCode = ending.exitCode;
+            if (ending.exitCode != 0)
+            {
+                line.meaning = ErrorMeaning(ending.exitCode);
+            }
+        }
+        Record(line);
+    }
+
+    void Record(const ReportLine& line)
+    {
+        if (line.status == "ok")
+        {
+            ++tally.ok;
+        }
+        else if (line.status == "held")
+        {
+            ++tally.held;
+        }
+        else
+        {
+            ++tally.failed;
+            auto& group = tally.failures[line.exitCode];
+            ++group.first;
+            if (group.second.empty())
+            {
+                group.second = line.meaning;
+            }
+            if (tally.firstFailed.size() < FirstFailedShown)
+            {
+                tally.firstFailed.push_back(line.folder + ": " +
+                                            (line.error.empty() ? line.meaning : line.error));
+            }
+        }
+        if (report < 0 || reportFailed)
+        {
+            return;
+        }
+        // A line end of its own first, after a last line left without one.
+        std::string text;
+        if (startOnNewLine)
+        {
+            text += '\n';
+            startOnNewLine = false;
+        }
+        text += ReportText(line);
+        std::string why;
+        if (!WriteReport(report, text, why))
+        {
+            std::fprintf(stderr, "batchprograms run: cannot write the report %s: %s; no more runs start\n",
+                         options.report.c_str(), why.c_str());
+            reportFailed = true;
+        }
+    }
+
+    // Redraws the progress line at most ten times a second; the last call
+    // clears it for the summary.
+    void DrawProgress(bool last)
+    {
+        if (!showProgress)
+        {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        if (!last && now - lastDrawn < std::chrono::milliseconds(100))
+        {
+            return;
+        }
+        lastDrawn = now;
+        std::string text;
+        if (!last)
+        {
+            const long done = tally.ok + tally.failed + tally.held;
+            const double seconds = std::chrono::duration<double>(now - started).count();
+            const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+            const long named = list.Total();
+            const long total = named < 0 ? -1 : named - tally.namedAgain - tally.doneBefore;
+            char line[256];
+            int length = total < 0 ? std::snprintf(line, sizeof line, "%ld done", done)
+                                   : std::snprintf(line, sizeof line, "%ld of %ld done", done, total);
+            length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length),
+                                    ", %ld failed, %ld held, %.0f a second", tally.failed, tally.held, rate);
+            if (total >= 0 && rate > 0)
+            {
+                std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), ", %.0f s left",
+                              static_cast<double>(total - done) / rate + 0.5);
+            }
+            text = line;
+        }
+        // Blanks over what the last line left, since a terminal keeps it.
+        const std::size_t shown = text.size();
+        text.resize(std::max(shown, drawnLength), ' ');
+        std::fprintf(stderr, "\r%s%s", text.c_str(), last ? "\r" : "");
+        std::fflush(stderr);
+        drawnLength = shown;
+    }
+
+    void PrintSummary()
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        std::fprintf(stderr, "batchprograms run: %ld ok, %ld failed, %ld held, in %.2f s\n", tally.ok,
+                     tally.failed, tally.held, seconds);
+        for (const auto& [exitCode, group] : tally.failures)
+        {
+            if (exitCode < 0)
+            {
+                std::fprintf(stderr, "  %ld not run; the first: %s\n", group.first, group.second.c_str());
+            }
+            else
+            {
+                std::fprintf(stderr, "  %ld with error %03d: %s\n", group.first, exitCode,
+                             group.second.c_str());
+            }
+        }
+        if (tally.doneBefore > 0)
+        {
+            std::fprintf(stderr, "  %ld ok before, in %s, not run again\n", tally.doneBefore,
+                         options.report.c_str());
+        }
+        if (tally.namedAgain > 0)
+        {
+            std::fprintf(stderr, "  %ld named more than once, run once\n", tally.namedAgain);
+        }
+        if (!tally.firstFailed.empty())
+        {
+            std::fprintf(stderr, "first failed:\n");
+            for (const std::string& failed : tally.firstFailed)
+            {
+                std::fprintf(stderr, "  %s\n", failed.c_str());
+            }
+        }
+        if (StopRequested() != 0)
+        {
+            std::fprintf(stderr, "stopped: the runs started have ended, no other was started%s\n",
+                         options.report.empty() ? "" : "; --resume runs the rest");
+        }
+    }
+
+    const RunOptions& options;
+    const std::string& program;
+    FolderList list;
+    std::vector<Child> children;
+    std::vector<std::string> folders;
+    std::vector<Clock::time_point> startTimes;
+    int running = 0;
+    FolderSet seen;
+    Tally tally;
+    std::intptr_t report = -1;
+    bool startOnNewLine = false;
+    bool reportFailed = false;
+    bool listFailed = false;
+    bool showProgress = false;
+    Clock::time_point started;
+    Clock::time_point lastDrawn;
+    std::size_t drawnLength = 0;
+};
+
+} // namespace
+
+int RunCommand(int argc, char** argv)
+{
+    RunOptions options;
+    std::string why;
+    if (!ParseOptions(argc, argv, options, why))
+    {
+        return RunUsageError(why);
+    }
+    std::string program;
+    if (!ProgramBeside(options.programName, program, why))
+    {
+        return RunUsageError(why);
+    }
+    if (options.jobs == 0)
+    {
+        options.jobs = UsableProcessors();
+    }
+    options.jobs = std::min(options.jobs, MostRunsAtOnce());
+    Runner runner(options, program);
+    return runner.RunAll();
+}

@@ -1,0 +1,35 @@
+// The report of batchprograms run: one JSON object a line for each folder
+// that ended. Folder names are bytes, not text, so they are written as JSON
+// strings that give back the same bytes: valid UTF-8 as it stands, and each
+// byte that is not part of valid UTF-8 as the lone surrogate U+DC00 plus the
+// byte (\udc80 to \udcff), the escape that POSIX-minded readers such as
+// Python's os.fsencode turn back into that byte. No valid UTF-8 encodes a
+// surrogate, so no two names give one string.
+#pragma once
+
+#include <string>
+
+// One folder's line, as run writes it.
+struct ReportLine
+{
+    std::string folder;
+    std::string status;
+    // The program's exit code; -1 when it did not run.
+    int exitCode = -1;
+    // Empty stands for null.
+    std::string error;
+    std::string meaning;
+    std::string check;
+    double seconds = 0;
+};
+
+// The bytes as a JSON string, quotes included.
+std::string JsonString(const std::string& bytes);
+
+// The line of JSON for the folder, with its line end.
+std::string ReportText(const ReportLine& line);
+
+// The folder and status of a report line, whatever the order of its members
+// and however another tool escaped them; false for a line that is no JSON
+// object of strings, numbers, true, false and null.
+bool ParseReportLine(const std::string& text, std::string& folder, std::string& status);

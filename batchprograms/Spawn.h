@@ -1,0 +1,94 @@
+// The host's part of batchprograms run: finding a program of this
+// installation, starting it in a folder with its standard output caught,
+// waiting for runs to end, stop requests, and the few files run writes and
+// reads. One file for each host fills it in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The program of that name in the folder this executable was started from,
+// never one found on the search path; false, with why, when there is none.
+bool ProgramBeside(const std::string& name, std::string& path, std::string& why);
+
+// The processors this process may run on.
+int UsableProcessors();
+
+// The most runs the host can wait for at once.
+int MostRunsAtOnce();
+
+// From here on, an interrupt or a termination request only sets a flag,
+// which the waits below notice at once.
+void CatchStopRequests();
+
+// 0 while no stop was requested; then the exit status it asks for: 130 for
+// an interrupt, 143 for a termination request.
+int StopRequested();
+
+// What names one folder however it is written ("a", "./a", "a/"), so that a
+// folder named twice runs once.
+struct FolderKey
+{
+    std::uint64_t device;
+    std::uint64_t node;
+    bool operator==(const FolderKey&) const = default;
+};
+
+// The folder's key; false, with why, for a name that is no folder one can
+// see.
+bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why);
+
+// A started run. The output is the start of what the program wrote to its
+// standard output, enough for its error line.
+struct Child
+{
+    std::intptr_t process = 0;
+    std::intptr_t output = -1;
+    std::string printed;
+};
+
+constexpr std::size_t MostPrintedKept = 512;
+
+// Starts the program with the folder as its current folder, its standard
+// input empty and its standard output caught; false, with why, when it could
+// not be started there (why then says whether the folder could not be
+// entered).
+bool StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why);
+
+// What a wait ended with: the index of a child that ended, or one of these.
+enum Waited : int
+{
+    WaitedTimeout = -1,
+    WaitedList = -2,
+    WaitedStop = -3,
+};
+
+// How a child ended: its exit code, or the signal that ended it.
+struct Ending
+{
+    int exitCode = 0;
+    int signal = 0;
+};
+
+// Waits until one of the count children (those with a process) ends, the list
+// on standard input has more to read (when watchList is set), a stop is
+// requested (when watchStop is set), or timeoutMs pass (never, when
+// negative). An ended child has its
+// printed output and its ending, and no process any more.
+int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending);
+
+// Reads what is there of the list on standard input; 0 at its end, -1 on a
+// failure (with why).
+long ReadList(char* buffer, std::size_t size, std::string& why);
+
+// Opens the report for writing, emptied first unless appending; -1, with
+// why, on a failure.
+std::intptr_t OpenReport(const std::string& name, bool append, std::string& why);
+
+// Appends one whole line with a single write, so that a reader of the growing
+// file never sees half of it; false, with why, on a failure.
+bool WriteReport(std::intptr_t report, const std::string& line, std::string& why);
+
+// True when standard error is a terminal.
+bool ErrorIsTerminal();

@@ -1,0 +1,352 @@
+#include "batchprograms/Spawn.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+// The signal mask batchprograms was started with.
+sigset_t startMask;
+// The children's: the start mask with the stop signals held back too. A
+// child is in batchprograms' process group from its start to the change of
+// group just before its exec, and an interrupt of the group that comes then
+// must not end it once it runs; nor a termination request sent to every
+// process, since a run takes milliseconds and then ends whole.
+sigset_t childMask;
+// The stop signals, held back except while waiting, so that none can come
+// between a look at the flag and the wait.
+sigset_t stopSignals;
+
+extern "C" void OnStopSignal(int signal)
+{
+    stopSignal = signal;
+}
+
+void CatchSignal(int signal)
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+// /dev/null for the children's standard input, opened once.
+int EmptyInput()
+{
+    static const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return empty;
+}
+
+// Why the folder would not do as a current folder, or "" when it would.
+std::string WhyNotEntered(const std::string& folder)
+{
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0 || (!S_ISDIR(status.st_mode) && (errno = ENOTDIR) != 0) ||
+        access(folder.c_str(), X_OK) != 0)
+    {
+        return std::string("the folder cannot be entered: ") + std::strerror(errno);
+    }
+    return "";
+}
+
+#if BATCHPROGRAMS_HAVE_ADDCHDIR
+
+pid_t Spawn(const std::string& program, const std::string& folder, int output, int& error)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_adddup2(&actions, EmptyInput(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    // A group of its own keeps the terminal's interrupt away from the child,
+    // which would end with code 255 in the middle of its work; the mask keeps
+    // away one that came before the child left this group.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &childMask);
+    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t child = 0;
+    error = posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return error == 0 ? child : -1;
+}
+
+#else
+
+// Without posix_spawn's change of folder: the child shares the parent's
+// memory until it execs, so it leaves the failure's number in error.
+pid_t Spawn(const std::string& program, const std::string& folder, int output, int& error)
+{
+    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    // Opened here: a first open in the child would leave the parent without it.
+    const int emptyInput = EmptyInput();
+    volatile int childError = 0;
+    const pid_t child = vfork();
+    if (child == 0)
+    {
+        setpgid(0, 0);
+        if (dup2(emptyInput, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+            chdir(folder.c_str()) != 0)
+        {
+            childError = errno;
+            _exit(127);
+        }
+        sigprocmask(SIG_SETMASK, &childMask, nullptr);
+        execve(program.c_str(), arguments, environ);
+        childError = errno;
+        _exit(127);
+    }
+    error = child < 0 ? errno : childError;
+    if (child > 0 && error != 0)
+    {
+        waitpid(child, nullptr, 0);
+    }
+    return error == 0 ? child : -1;
+}
+
+#endif
+
+} // namespace
+
+bool ProgramBeside(const std::string& name, std::string& path, std::string& why)
+{
+    std::vector<char> self(PATH_MAX + 1);
+    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (length <= 0)
+    {
+        why = std::string("cannot find the folder batchprograms was started from: ") + std::strerror(errno);
+        return false;
+    }
+    path.assign(self.data(), static_cast<std::size_t>(length));
+    path.erase(path.rfind('/') + 1);
+    path += name;
+    if (access(path.c_str(), X_OK) != 0)
+    {
+        why = name + " is not installed beside batchprograms: " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int UsableProcessors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+    {
+        return CPU_COUNT(&set);
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
+
+int MostRunsAtOnce()
+{
+    return 4096;
+}
+
+void CatchStopRequests()
+{
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, &startMask);
+    childMask = startMask;
+    sigaddset(&childMask, SIGINT);
+    sigaddset(&childMask, SIGTERM);
+    // An interrupt that the caller ignores, as a script does for a job in
+    // the background, stays ignored.
+    struct sigaction inherited;
+    if (sigaction(SIGINT, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_IGN)
+    {
+        CatchSignal(SIGINT);
+    }
+    CatchSignal(SIGTERM);
+}
+
+int StopRequested()
+{
+    return stopSignal == 0 ? 0 : 128 + stopSignal;
+}
+
+bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why)
+{
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0 || (!S_ISDIR(status.st_mode) && (errno = ENOTDIR) != 0))
+    {
+        why = std::string("the folder cannot be entered: ") + std::strerror(errno);
+        return false;
+    }
+    key = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return true;
+}
+
+bool StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+    {
+        why = std::string("no pipe for the program's output: ") + std::strerror(errno);
+        return false;
+    }
+    int error = 0;
+    const pid_t process = Spawn(program, folder, ends[1], error);
+    close(ends[1]);
+    if (process < 0)
+    {
+        close(ends[0]);
+        why = WhyNotEntered(folder);
+        if (why.empty())
+        {
+            why = std::string("the program could not be started: ") + std::strerror(error);
+        }
+        return false;
+    }
+    child.process = process;
+    child.output = ends[0];
+    child.printed.clear();
+    return true;
+}
+
+int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
+{
+    std::vector<pollfd> watched;
+    std::vector<int> owners;
+    for (int index = 0; index < count; ++index)
+    {
+        if (children[index].process != 0)
+        {
+            watched.push_back({static_cast<int>(children[index].output), POLLIN, 0});
+            owners.push_back(index);
+        }
+    }
+    if (watchList)
+    {
+        watched.push_back({STDIN_FILENO, POLLIN, 0});
+        owners.push_back(WaitedList);
+    }
+    for (;;)
+    {
+        if (watchStop && stopSignal != 0)
+        {
+            return WaitedStop;
+        }
+        timespec timeout = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+        const int ready =
+            ppoll(watched.data(), watched.size(), timeoutMs < 0 ? nullptr : &timeout, &startMask);
+        if (ready < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (ready <= 0)
+        {
+            return WaitedTimeout;
+        }
+        for (std::size_t at = 0; at < watched.size(); ++at)
+        {
+            if (watched[at].revents == 0)
+            {
+                continue;
+            }
+            if (owners[at] == WaitedList)
+            {
+                return WaitedList;
+            }
+            Child& child = children[owners[at]];
+            char block[4096];
+            const ssize_t taken = read(static_cast<int>(child.output), block, sizeof block);
+            if (taken < 0 && errno == EINTR)
+            {
+                continue;
+            }
+            if (taken > 0)
+            {
+                const std::size_t room = MostPrintedKept - std::min(child.printed.size(), MostPrintedKept);
+                child.printed.append(block, std::min(room, static_cast<std::size_t>(taken)));
+                continue;
+            }
+            // The program closed its output: it has ended, or is about to.
+            close(static_cast<int>(child.output));
+            child.output = -1;
+            int status = 0;
+            while (waitpid(static_cast<pid_t>(child.process), &status, 0) < 0 && errno == EINTR)
+            {
+            }
+            child.process = 0;
+            ending = {WIFEXITED(status) ? WEXITSTATUS(status) : 0,
+                      WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+            return owners[at];
+        }
+    }
+}
+
+long ReadList(char* buffer, std::size_t size, std::string& why)
+{
+    for (;;)
+    {
+        const ssize_t taken = read(STDIN_FILENO, buffer, size);
+        if (taken >= 0)
+        {
+            return static_cast<long>(taken);
+        }
+        if (errno != EINTR)
+        {
+            why = std::strerror(errno);
+            return -1;
+        }
+    }
+}
+
+std::intptr_t OpenReport(const std::string& name, bool append, std::string& why)
+{
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (append ? 0 : O_TRUNC);
+    const int report = open(name.c_str(), flags, 0666);
+    if (report < 0)
+    {
+        why = std::strerror(errno);
+    }
+    return report;
+}
+
+bool WriteReport(std::intptr_t report, const std::string& line, std::string& why)
+{
+    std::size_t done = 0;
+    while (done < line.size())
+    {
+        const ssize_t written = write(static_cast<int>(report), line.data() + done, line.size() - done);
+        if (written < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (written <= 0)
+        {
+            why = written < 0 ? std::strerror(errno) : "the file took nothing";
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool ErrorIsTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}

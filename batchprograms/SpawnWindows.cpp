@@ -1,0 +1,307 @@
+#include "batchprograms/Spawn.h"
+
+#include <vector>
+#include <windows.h>
+
+namespace
+{
+
+volatile LONG stopStatus = 0;
+// Set with the flag, so that a wait ends at once.
+HANDLE stopEvent = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+    {
+        return FALSE;
+    }
+    InterlockedExchange(&stopStatus, 130);
+    SetEvent(stopEvent);
+    return TRUE;
+}
+
+std::string SystemMessage(DWORD error)
+{
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ' ||
+                          text[length - 1] == '.'))
+    {
+        --length;
+    }
+    return length > 0 ? std::string(text, length) : "system error " + std::to_string(error);
+}
+
+// The NUL device for the children's standard input, opened once.
+HANDLE EmptyInput()
+{
+    static HANDLE empty = []
+    {
+        SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+        return CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
+                           0, nullptr);
+    }();
+    return empty;
+}
+
+std::string WhyNotEntered(const std::string& folder)
+{
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+    {
+        return "the folder cannot be entered: " + SystemMessage(GetLastError());
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    {
+        return "the folder cannot be entered: " + SystemMessage(ERROR_DIRECTORY);
+    }
+    return "";
+}
+
+} // namespace
+
+bool ProgramBeside(const std::string& name, std::string& path, std::string& why)
+{
+    std::vector<char> self(32768);
+    const DWORD length = GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    if (length == 0 || length >= self.size())
+    {
+        why = "cannot find the folder batchprograms was started from: " + SystemMessage(GetLastError());
+        return false;
+    }
+    path.assign(self.data(), length);
+    path.erase(path.find_last_of("\\/") + 1);
+    path += name + ".exe";
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
+        why = name + " is not installed beside batchprograms: " + path;
+        return false;
+    }
+    return true;
+}
+
+int UsableProcessors()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    int count = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+    {
+        for (; process != 0; process &= process - 1)
+        {
+            ++count;
+        }
+    }
+    return count > 0 ? count : 1;
+}
+
+int MostRunsAtOnce()
+{
+    // One wait takes at most 64 handles, and the stop event is one of them.
+    return MAXIMUM_WAIT_OBJECTS - 1;
+}
+
+void CatchStopRequests()
+{
+    stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+int StopRequested()
+{
+    return static_cast<int>(InterlockedCompareExchange(&stopStatus, 0, 0));
+}
+
+bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why)
+{
+    why = WhyNotEntered(folder);
+    if (!why.empty())
+    {
+        return false;
+    }
+    // Only a handle gives the file index; backup semantics let it be a folder's.
+    const HANDLE handle =
+        CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
+    {
+        why = "the folder cannot be entered: " + SystemMessage(GetLastError());
+        if (handle != INVALID_HANDLE_VALUE)
+        {
+            CloseHandle(handle);
+        }
+        return false;
+    }
+    CloseHandle(handle);
+    key = {information.dwVolumeSerialNumber,
+           (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    return true;
+}
+
+bool StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why)
+{
+    // A pipe large enough for all the output kept, so that the child never
+    // waits for the parent, which reads only once it has ended.
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    if (!CreatePipe(&reader, &writer, nullptr, 65536))
+    {
+        why = "no pipe for the program's output: " + SystemMessage(GetLastError());
+        return false;
+    }
+    // Only this child inherits the writing end: the handle is inheritable
+    // just while it starts.
+    SetHandleInformation(writer, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = EmptyInput();
+    startup.hStdOutput = writer;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started;
+    std::string commandLine = "\"" + program + "\"";
+    // A group of its own keeps Ctrl-C away from the child, which would end
+    // with code 255 in the middle of its work.
+    const BOOL done = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                     CREATE_NEW_PROCESS_GROUP, nullptr, folder.c_str(), &startup, &started);
+    const DWORD error = GetLastError();
+    CloseHandle(writer);
+    if (!done)
+    {
+        CloseHandle(reader);
+        why = WhyNotEntered(folder);
+        if (why.empty())
+        {
+            why = "the program could not be started: " + SystemMessage(error);
+        }
+        return false;
+    }
+    CloseHandle(started.hThread);
+    child.process = reinterpret_cast<std::intptr_t>(started.hProcess);
+    child.output = reinterpret_cast<std::intptr_t>(reader);
+    child.printed.clear();
+    return true;
+}
+
+int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
+{
+    // A pipe cannot be waited for: the list is read when asked, and waits.
+    if (watchList)
+    {
+        return WaitedList;
+    }
+    std::vector<HANDLE> handles;
+    std::vector<int> owners;
+    if (watchStop)
+    {
+        handles.push_back(stopEvent);
+        owners.push_back(WaitedStop);
+    }
+    for (int index = 0; index < count; ++index)
+    {
+        if (children[index].process != 0)
+        {
+            handles.push_back(reinterpret_cast<HANDLE>(children[index].process));
+            owners.push_back(index);
+        }
+    }
+    const DWORD waited = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE,
+                                                timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+    if (waited < WAIT_OBJECT_0 || waited >= WAIT_OBJECT_0 + handles.size())
+    {
+        return WaitedTimeout;
+    }
+    const int owner = owners[waited - WAIT_OBJECT_0];
+    if (owner == WaitedStop)
+    {
+        return WaitedStop;
+    }
+    Child& child = children[owner];
+    const HANDLE reader = reinterpret_cast<HANDLE>(child.output);
+    // Only what is there, so that a read never waits.
+    DWORD waiting = 0;
+    while (PeekNamedPipe(reader, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0)
+    {
+        char block[4096];
+        DWORD taken = 0;
+        if (!ReadFile(reader, block, std::min<DWORD>(waiting, sizeof block), &taken, nullptr) || taken == 0)
+        {
+            break;
+        }
+        const std::size_t room = MostPrintedKept - std::min(child.printed.size(), MostPrintedKept);
+        child.printed.append(block, std::min<std::size_t>(room, taken));
+    }
+    CloseHandle(reader);
+    child.output = -1;
+    DWORD exitCode = 0;
+    GetExitCodeProcess(reinterpret_cast<HANDLE>(child.process), &exitCode);
+    CloseHandle(reinterpret_cast<HANDLE>(child.process));
+    child.process = 0;
+    ending = {static_cast<int>(exitCode), 0};
+    return owner;
+}
+
+long ReadList(char* buffer, std::size_t size, std::string& why)
+{
+    DWORD taken = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, static_cast<DWORD>(size), &taken, nullptr))
+    {
+        const DWORD error = GetLastError();
+        // The writing end of a pipe closed: the list's end.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+        {
+            return 0;
+        }
+        why = SystemMessage(error);
+        return -1;
+    }
+    return static_cast<long>(taken);
+}
+
+std::intptr_t OpenReport(const std::string& name, bool append, std::string& why)
+{
+    if (!append)
+    {
+        const HANDLE emptied = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (emptied == INVALID_HANDLE_VALUE)
+        {
+            why = SystemMessage(GetLastError());
+            return -1;
+        }
+        CloseHandle(emptied);
+    }
+    // Appending rights alone make every write land at the end.
+    const HANDLE report = CreateFileA(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (report == INVALID_HANDLE_VALUE)
+    {
+        why = SystemMessage(GetLastError());
+        return -1;
+    }
+    return reinterpret_cast<std::intptr_t>(report);
+}
+
+bool WriteReport(std::intptr_t report, const std::string& line, std::string& why)
+{
+    DWORD written = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(report), line.data(), static_cast<DWORD>(line.size()), &written,
+                   nullptr) ||
+        written != line.size())
+    {
+        why = SystemMessage(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool ErrorIsTerminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}

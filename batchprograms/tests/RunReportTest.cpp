@@ -1,0 +1,143 @@
+#include "batchprograms/RunReport.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace
+{
+
+// The folder of a report line written for these bytes, read back.
+std::string RoundTrip(const std::string& bytes, bool& parsed)
+{
+    ReportLine line;
+    line.folder = bytes;
+    line.status = "ok";
+    std::string text = ReportText(line);
+    std::string folder;
+    std::string status;
+    parsed = ParseReportLine(text, folder, status) && status == "ok";
+    return folder;
+}
+
+TEST(RunReport, EscapesEachKindOfByte)
+{
+    struct Case
+    {
+        std::string bytes;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"plain/a b", R"("plain/a b")"},
+        {"quote\" back\\slash", R"("quote\" back\\slash")"},
+        {"line\nfeed\rcr\ttab", R"("line\nfeed\rcr\ttab")"},
+        {"\x01\x1f\x7f", R"("\u0001\u001f\u007f")"},
+        // Valid UTF-8 of two, three and four bytes stands as it is.
+        {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},
+        // A Latin-1 byte alone is no UTF-8, and must not read as U+00E9.
+        {"caf\xe9", R"("caf\udce9")"},
+        {"\x80\xbf\xff", R"("\udc80\udcbf\udcff")"},
+        // Overlong forms, an encoded surrogate, past U+10FFFF, cut short.
+        {"\xc0\x80", R"("\udcc0\udc80")"},
+        {"\xe0\x80\x80", R"("\udce0\udc80\udc80")"},
+        {"\xed\xa0\x80", R"("\udced\udca0\udc80")"},
+        {"\xf4\x90\x80\x80", R"("\udcf4\udc90\udc80\udc80")"},
+        {"\xe2\x82", R"("\udce2\udc82")"},
+        {"\xe2\x82x", R"("\udce2\udc82x")"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.json);
+        EXPECT_EQ(JsonString(test.bytes), test.json);
+        bool parsed = false;
+        EXPECT_EQ(RoundTrip(test.bytes, parsed), test.bytes);
+        EXPECT_TRUE(parsed);
+    }
+}
+
+// Any bytes but NUL come back as they went, drawn mostly from the bytes that
+// start, continue or break UTF-8 sequences.
+TEST(RunReport, GivesBackAnyBytes)
+{
+    const std::string alphabet = "a\"\\\n\x01\x7f\x80\x9f\xa0\xbf\xc2\xc3\xdf\xe0\xed\xef\xf0\xf4\xf5\xff"s;
+    std::mt19937 random(23);
+    for (int round = 0; round < 20000; ++round)
+    {
+        std::string bytes;
+        const int length = static_cast<int>(random() % 8);
+        for (int index = 0; index < length; ++index)
+        {
+            bytes += random() % 4 == 0 ? static_cast<char>(1 + random() % 255)
+                                       : alphabet[random() % alphabet.size()];
+        }
+        bool parsed = false;
+        const std::string back = RoundTrip(bytes, parsed);
+        ASSERT_TRUE(parsed) << JsonString(bytes);
+        ASSERT_EQ(back, bytes) << JsonString(bytes);
+    }
+}
+
+// Lines as another tool may have rewritten them: members in another order,
+// blanks, other escapes, surrogate pairs; and lines that are none.
+TEST(RunReport, ReadsLinesOfOtherWriters)
+{
+    struct Case
+    {
+        const char* line;
+        bool parsed;
+        std::string folder;
+        const char* status;
+    };
+    const Case cases[] = {
+        {R"({"status":"ok","seconds":1.5e-3,"folder":"a"})", true, "a", "ok"},
+        {R"( { "folder" : "a\/b" , "status" : "failed" , "exit" : 106 , "check" : null , "x" : true } )",
+         true, "a/b", "failed"},
+        {R"({"folder":"caf\u00e9","status":"ok"})", true, "caf\xc3\xa9", "ok"},
+        {R"({"folder":"\ud83d\ude00","status":"ok"})", true, "\xf0\x9f\x98\x80", "ok"},
+        {R"({"folder":"\udcff","status":"ok"})", true, "\xff", "ok"},
+        {"{\"folder\":\"a\",\"status\":\"ok\"}\r", true, "a", "ok"},
+        {R"({"folder":"a"})", false, "", ""},
+        {R"({"folder":"a","status":"ok")", false, "", ""},
+        {R"({"folder":"a","status":"ok"} x)", false, "", ""},
+        {R"({"folder":"\ud83d","status":"ok"})", false, "", ""},
+        {R"({"folder":"\q","status":"ok"})", false, "", ""},
+        {"{\"folder\":\"a\tb\",\"status\":\"ok\"}", false, "", ""},
+        {R"({"folder":["a"],"status":"ok"})", false, "", ""},
+        {"1994", false, "", ""},
+        {"", false, "", ""},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.line);
+        std::string folder;
+        std::string status;
+        ASSERT_EQ(ParseReportLine(test.line, folder, status), test.parsed);
+        if (test.parsed)
+        {
+            EXPECT_EQ(folder, test.folder);
+            EXPECT_EQ(status, test.status);
+        }
+    }
+}
+
+TEST(RunReport, WritesNullForWhatIsMissing)
+{
+    ReportLine line;
+    line.folder = "a";
+    line.status = "failed";
+    line.exitCode = 2;
+    line.error = "Runtime error 002 at 87C7:0006.";
+    line.meaning = "the file does not exist";
+    line.seconds = 0.25;
+    EXPECT_EQ(ReportText(line),
+              "{\"folder\":\"a\",\"status\":\"failed\",\"exit\":2,\"error\":\"Runtime error 002 at "
+              "87C7:0006.\",\"meaning\":\"the file does not exist\",\"check\":null,"
+              "\"seconds\":0.250000}\n");
+    line.exitCode = -1;
+    line.error.clear();
+    EXPECT_NE(ReportText(line).find("\"exit\":null,\"error\":null,"), std::string::npos);
+}
+
+} // namespace

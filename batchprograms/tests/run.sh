@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# batchprograms run against the real programs of the same build:
+#   run.sh BIN SUFFIX [LAUNCHER...]
+# Folders that fail and why, the report line by line, lists on standard
+# input (lines and NUL-separated, names with a blank and a newline), a folder
+# named twice, an interrupt in the middle and the resume that finishes the
+# rest, the progress line only on a terminal, and the usage errors. Under a
+# launcher (Wine) the cases that need POSIX names or a terminal are left out.
+set -u
+bin=$(cd "$1" && pwd)
+suffix=$2
+shift 2
+launcher=("$@")
+
+failed=0
+fail() {
+    echo "$*"
+    failed=1
+}
+scratch=()
+trap 'rm -rf "${scratch[@]}"' EXIT
+
+# A fresh folder for each case, the current folder from then on.
+fresh() {
+    local folder
+    folder=$(mktemp -d)
+    scratch+=("$folder")
+    cd "$folder" || exit 1
+}
+
+# Makes each named folder with a toroman input: a good one unless named
+# bad*, which gets a token that is no number.
+folders() {
+    local folder
+    for folder in "$@"; do
+        mkdir -p "$folder"
+        case ${folder##*/} in
+        bad*) printf 'x\r\n' >"$folder/input.txt" ;;
+        *) printf '1994\r\n' >"$folder/input.txt" ;;
+        esac
+    done
+}
+
+# Runs batchprograms run with the given arguments; standard input from the
+# file $input (empty when unset); its standard error without CR lands in err,
+# the status in code.
+input=/dev/null
+run() {
+    "${launcher[@]}" "$bin/batchprograms$suffix" run "$@" <"$input" >out 2>err.raw
+    code=$?
+    tr -d '\r' <err.raw >err
+}
+
+# The report line of the folder, given as its JSON string, or nothing.
+line_of() {
+    grep -F "{\"folder\":$1," report.jsonl
+}
+
+expect_line() {
+    local folder=$1 pattern=$2 found
+    found=$(line_of "$folder")
+    [ "$(grep -c . <<<"$found")" = 1 ] || fail "$folder: $(grep -c . <<<"$found") report lines, expected 1"
+    grep -Eq -- "$pattern" <<<"$found" || fail "$folder: the report line '$found' does not match '$pattern'"
+}
+
+# Folders with failures: each reported once with why, the others run, the
+# summary on standard error, exit status 1.
+fresh
+folders one two bad
+touch file
+run toroman one missing file two bad --report report.jsonl
+[ "$code" = 1 ] || fail "failures: exit status $code, expected 1"
+[ "$(wc -l <report.jsonl)" = 5 ] || fail "failures: $(wc -l <report.jsonl) report lines, expected 5"
+expect_line '"one"' '^\{"folder":"one","status":"ok","exit":0,"error":null,"meaning":null,"check":null,"seconds":[0-9.]+\}$'
+expect_line '"missing"' '"status":"failed","exit":null,"error":null,"meaning":"the folder cannot be entered: [^"]+"'
+expect_line '"file"' '"status":"failed","exit":null,"error":null,"meaning":"the folder cannot be entered: [^"]+"'
+expect_line '"bad"' '"status":"failed","exit":106,"error":"Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.","meaning":"a token that is not a number'
+cmp -s one/output.txt <(printf 'MXMIV\r\n') || fail "failures: one/output.txt is not toroman's output"
+cmp -s two/output.txt <(printf 'MXMIV\r\n') || fail "failures: two/output.txt is not toroman's output"
+grep -q '^batchprograms run: 2 ok, 3 failed, 0 held' err || fail "failures: no summary line in: $(cat err)"
+grep -q '^  1 with error 106: a token that is not a number' err || fail "failures: no line for error 106 in: $(cat err)"
+grep -q '^  bad: Runtime error 106 at ' err || fail "failures: bad's error line is not among the first failed: $(cat err)"
+[ -s out ] && fail "failures: prints on standard output: $(cat out)"
+run toroman one two
+[ "$code" = 0 ] || fail "all ok: exit status $code, expected 0"
+
+# The program beside batchprograms, never one of the search path.
+fresh
+mkdir alone
+cp "$bin/batchprograms$suffix" alone/
+folders job
+"${launcher[@]}" alone/batchprograms"$suffix" run toroman job >out 2>err
+code=$?
+[ "$code" = 2 ] || fail "no program beside: exit status $code, expected 2"
+grep -q 'toroman is not installed beside batchprograms' err || fail "no program beside: says $(cat err)"
+[ -e job/output.txt ] && fail "no program beside: a toroman was run"
+
+# Lists on standard input: lines (a CR LF one too), names with a blank, a
+# folder named twice in two spellings, empty lines passed over.
+fresh
+folders 'with blank' plain bad
+printf 'with blank\n\nplain\r\n./plain\nbad\n' >list
+input=list
+run toroman - --report report.jsonl
+input=/dev/null
+[ "$code" = 1 ] || fail "a list of lines: exit status $code, expected 1"
+[ "$(wc -l <report.jsonl)" = 3 ] || fail "a list of lines: $(wc -l <report.jsonl) report lines, expected 3"
+expect_line '"with blank"' '"status":"ok"'
+expect_line '"plain"' '"status":"ok"'
+expect_line '"bad"' '"status":"failed","exit":106'
+grep -q '^  1 named more than once, run once' err || fail "a list of lines: the folder named twice is not counted: $(cat err)"
+
+if [ ${#launcher[@]} = 0 ]; then
+    # NUL-separated: a name with a newline, and one of bytes that are not
+    # UTF-8, written as escapes that give the bytes back.
+    fresh
+    folders $'new\nline' $'latin\xe9' 'plain'
+    printf '%s\0' $'new\nline' $'latin\xe9' plain >list
+    input=list
+    run toroman -0 - --report report.jsonl
+    input=/dev/null
+    [ "$code" = 0 ] || fail "a NUL-separated list: exit status $code, expected 0: $(cat err)"
+    [ "$(wc -l <report.jsonl)" = 3 ] || fail "a NUL-separated list: $(wc -l <report.jsonl) report lines, expected 3"
+    expect_line '"new\nline"' '"status":"ok"'
+    expect_line '"latin\udce9"' '"status":"ok"'
+    cmp -s $'new\nline/output.txt' <(printf 'MXMIV\r\n') || fail "a NUL-separated list: the folder with a newline did not run"
+
+    # The progress line: on a terminal, not when standard error is a file,
+    # and as --progress and --no-progress say.
+    fresh
+    folders one two
+    command=$(printf '%q ' "$bin/batchprograms" run toroman one two)
+    script -qec "$command" /dev/null >terminal
+    grep -q ' of 2 done, 0 failed, 0 held' terminal || fail "progress: no progress line on a terminal: $(cat -v terminal)"
+    script -qec "$command --no-progress" /dev/null >terminal
+    grep -q ' done, ' terminal && fail "progress: a progress line with --no-progress"
+    run toroman one two
+    grep -q ' done, ' err && fail "progress: a progress line when standard error is a file"
+    run toroman one two --progress
+    grep -q ' of 2 done, ' err || fail "progress: no progress line with --progress"
+fi
+
+# An interrupt once the first folders have ended: no new run starts, the
+# running one finishes, and every folder is done and reported or untouched
+# and not. The resume then runs the rest alone. Natively the interrupt goes
+# to the whole process group, as the terminal sends it; under Wine, where a
+# Windows program gets Ctrl-C as SIGINT, to batchprograms alone.
+fresh
+count=300
+[ ${#launcher[@]} = 0 ] || count=40
+names=()
+for index in $(seq 1 "$count"); do
+    names+=("job$index")
+done
+folders "${names[@]}"
+here=$(pwd)
+set -m
+"${launcher[@]}" "$bin/batchprograms$suffix" run toroman -j 1 --report report.jsonl "${names[@]}" 2>err.raw &
+pid=$!
+while [ "$({ wc -l <report.jsonl; } 2>/dev/null || echo 0)" -lt 3 ] && kill -0 "$pid" 2>/dev/null; do
+    sleep 0.01
+done
+if [ ${#launcher[@]} = 0 ]; then
+    kill -INT -- -"$pid"
+else
+    # The Windows process of batchprograms: its name, and this folder.
+    for process in /proc/[0-9]*; do
+        [ "$process/cwd" -ef "$here" ] || continue
+        IFS= read -r -d '' argument0 <"$process/cmdline" 2>/dev/null
+        [ "${argument0##*[/\\]}" = "batchprograms$suffix" ] && kill -INT "${process#/proc/}"
+    done
+fi
+wait "$pid"
+code=$?
+set +m
+tr -d '\r' <err.raw >err
+[ "$code" = 130 ] || fail "an interrupt: exit status $code, expected 130"
+grep -q '^stopped: ' err || fail "an interrupt: the summary does not say it stopped: $(cat err)"
+reported=$(wc -l <report.jsonl)
+[ "$reported" -lt "$count" ] || fail "an interrupt: every folder ran, so the interrupt came too late to test"
+grep -q -v '"status":"ok"' report.jsonl && fail "an interrupt: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
+done_count=0
+mismatches=()
+for name in "${names[@]}"; do
+    if [ -e "$name/output.txt" ]; then
+        done_count=$((done_count + 1))
+        cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || mismatches+=("$name: output.txt not whole")
+        [ -n "$(line_of "\"$name\"")" ] || mismatches+=("$name: ran, not reported")
+        # A run of the resume would write this over.
+        printf 'kept' >"$name/output.txt"
+    else
+        [ -z "$(line_of "\"$name\"")" ] || mismatches+=("$name: reported, did not run")
+    fi
+done
+[ ${#mismatches[@]} = 0 ] || fail "an interrupt: ${#mismatches[@]} folders wrong, the first: ${mismatches[0]}"
+[ "$done_count" = "$reported" ] || fail "an interrupt: $done_count folders ran, $reported reported"
+run toroman -j 4 --report report.jsonl --resume "${names[@]}"
+[ "$code" = 0 ] || fail "the resume: exit status $code, expected 0: $(cat err)"
+[ "$(wc -l <report.jsonl)" = "$count" ] || fail "the resume: $(wc -l <report.jsonl) report lines, expected $count"
+[ "$(cut -d, -f1 report.jsonl | sort -u | wc -l)" = "$count" ] || fail "the resume: a folder is reported twice"
+grep -q "^  $reported ok before, in report.jsonl, not run again" err || fail "the resume: says $(cat err)"
+kept=0
+for name in "${names[@]}"; do
+    [ "$(cat "$name/output.txt" 2>/dev/null)" = kept ] && kept=$((kept + 1))
+done
+[ "$kept" = "$reported" ] || fail "the resume: $kept folders kept their output.txt, expected $reported"
+
+# Usage errors: status 2, a reason and the usage on standard error, and
+# nothing run.
+fresh
+folders job
+mkdir directory.jsonl
+while IFS='|' read -r what pattern arguments; do
+    read -ra words <<<"$arguments"
+    run "${words[@]}"
+    [ "$code" = 2 ] || fail "$what: exit status $code, expected 2"
+    grep -q "^batchprograms run: $pattern" err || fail "$what: says $(cat err)"
+    grep -q '^usage: batchprograms run PROGRAM' err || fail "$what: no usage line"
+    [ -e job/output.txt ] && fail "$what: a folder was run"
+done <<'CASES'
+no program|run needs a program|
+an unknown program|unknown program 'roman'|roman job
+no folder|run needs folders|toroman
+-j 0|-j takes a number of runs at once, 1 or more, not '0'|toroman -j 0 job
+-j not a number|-j takes a number|toroman --jobs=x job
+-j without a number|-j needs a value|toroman job -j
+an unknown option|unknown option '--fast'|toroman --fast job
+- among other folders|- stands alone|toroman job -
+-0 without -|-0 is for a list|toroman -0 job
+--resume without --report|--resume needs --report|toroman --resume job
+an unreadable report to resume|cannot read the report directory.jsonl|toroman --report directory.jsonl --resume job
+CASES
+exit $failed
