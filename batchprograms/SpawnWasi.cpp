@@ -1,0 +1,71 @@
+#include "batchprograms/Spawn.h"
+
+// A WASI command starts no process: run answers that the program cannot be
+// started from here, before it reads a list or writes a report.
+
+bool ProgramBeside(const std::string& name, std::string& path, std::string& why)
+{
+    path.clear();
+    why = "a WebAssembly command cannot start " + name + ": use the native batchprograms";
+    return false;
+}
+
+int UsableProcessors()
+{
+    return 1;
+}
+
+int MostRunsAtOnce()
+{
+    return 1;
+}
+
+void CatchStopRequests()
+{
+}
+
+int StopRequested()
+{
+    return 0;
+}
+
+bool IdentifyFolder(const std::string&, FolderKey& key, std::string& why)
+{
+    key = {};
+    why = "no folder can be run here";
+    return false;
+}
+
+bool StartChild(const std::string&, const std::string&, Child&, std::string& why)
+{
+    why = "no program can be started here";
+    return false;
+}
+
+int WaitForChild(Child*, int, bool, bool, int, Ending&)
+{
+    return WaitedStop;
+}
+
+long ReadList(char*, std::size_t, std::string& why)
+{
+    why = "no list is read here";
+    return -1;
+}
+
+std::intptr_t OpenReport(const std::string&, bool, std::string& why)
+{
+    why = "no report is written here";
+    return -1;
+}
+
+bool WriteReport(std::intptr_t, const std::string&, std::string& why)
+{
+    why = "no report is written here";
+    return false;
+}
+
+bool ErrorIsTerminal()
+{
+    return false;
+}
