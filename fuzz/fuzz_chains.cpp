@@ -85,9 +85,9 @@ std::string ModelOutput(const std::uint8_t* data, std::size_t size)
     ModelReadInt(model, countB);
     ModelReadInt(model, countB);
     ModelReadInt(model, countC);
-    std::vector<int> aOf(MaxItems + 1, 0);
-    std::vector<int> bOf(MaxItems + 1, 0);
-    const auto inTable = [](int number) { return number >= 1 && number <= MaxItems; };
+    std::vector<int> aOf(MaxChainItems + 1, 0);
+    std::vector<int> bOf(MaxChainItems + 1, 0);
+    const auto inTable = [](int number) { return number >= 1 && number <= MaxChainItems; };
     ModelPass(data, size,
               [&](unsigned char high, int highValue, unsigned char low, int lowValue)
               {
@@ -111,7 +111,7 @@ std::string ModelOutput(const std::uint8_t* data, std::size_t size)
     std::string output;
     for (int c = 1; c <= countC; ++c)
     {
-        if (bOf[c] > 0 && bOf[c] <= MaxItems && aOf[bOf[c]] > 0)
+        if (bOf[c] > 0 && bOf[c] <= MaxChainItems && aOf[bOf[c]] > 0)
         {
             output += "C" + std::to_string(c) + " B" + std::to_string(bOf[c]) + " A" +
                       std::to_string(aOf[bOf[c]]) + "\r\n";
@@ -137,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : OutputLines(run.output))
     {
         const std::vector<long> numbers = LineNumbers(line, {"C", " B", " A"});
-        if (numbers.size() != 3 || numbers[0] <= previousC || numbers[0] > MaxItems || numbers[1] < 1 ||
-            numbers[1] > MaxItems || numbers[2] < 1 || numbers[2] > 32767)
+        if (numbers.size() != 3 || numbers[0] <= previousC || numbers[0] > MaxChainItems || numbers[1] < 1 ||
+            numbers[1] > MaxChainItems || numbers[2] < 1 || numbers[2] > 32767)
         {
             Violation("chains wrote '" + line + "'");
         }

@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : OutputLines(run.output))
     {
         const std::vector<long> numbers = LineNumbers(line, {"", " "});
-        if (numbers.size() < 2 || numbers[0] <= previousItem || numbers[0] > MaxItems || numbers[1] < 1 ||
-            numbers.size() - 2 > static_cast<std::size_t>(MaxMembers))
+        if (numbers.size() < 2 || numbers[0] <= previousItem || numbers[0] > MaxMemberItems ||
+            numbers[1] < 1 || numbers.size() - 2 > static_cast<std::size_t>(MaxMembers))
         {
             Violation("members wrote '" + line + "'");
         }
         for (std::size_t at = 2; at < numbers.size(); ++at)
         {
-            if (numbers[at] < 1 || numbers[at] > MaxItems)
+            if (numbers[at] < 1 || numbers[at] > MaxMemberItems)
             {
                 Violation("members listed a member outside the table: '" + line + "'");
             }
