@@ -16,20 +16,32 @@ constexpr int LineScanSlack = 128;
 // characters of text, or count when there is none; the vector kernels read up
 // to 127 characters beyond them. Sse2 and Avx2 exist on x86 builds only.
 int LineEndPlain(const unsigned char* text, int count);
+#if defined(__SSE2__)
 int LineEndSse2(const unsigned char* text, int count);
 int LineEndAvx2(const unsigned char* text, int count);
+#endif
 
-// The kernel of the run. It starts at one that picks the kernel on the first
-// call, puts it here and hands the call on, so that it is right whenever the
-// first call comes.
-extern int (*lineEndScan)(const unsigned char* text, int count);
+// The scan of that kernel, the plain one for a kernel this build lacks.
+inline int LineEndWith(Kernel kernel, const unsigned char* text, int count)
+{
+#if defined(__SSE2__)
+    if (kernel == Kernel::Avx2)
+    {
+        return LineEndAvx2(text, count);
+    }
+    if (kernel == Kernel::Sse2)
+    {
+        return LineEndSse2(text, count);
+    }
+#endif
+    (void)kernel;
+    return LineEndPlain(text, count);
+}
 
-// The kernel of that name, the plain one for a kernel this build lacks.
-int (*LineEndKernel(Kernel kernel))(const unsigned char* text, int count);
-
+// The scan of the run's kernel.
 inline int LineEnd(const unsigned char* text, int count)
 {
-    return lineEndScan(text, count);
+    return LineEndWith(ActiveKernel(), text, count);
 }
 
 } // namespace TextFileDetail

@@ -5,6 +5,7 @@
 #include "common/TextFile.h"
 
 #include "common/Digits.h"
+#include "common/Kernels.h"
 
 #include <bit>
 #include <cstdint>
@@ -17,15 +18,17 @@ namespace TextFileDetail
 
 // Pure: they read the text alone, so that a caller's repeated question is
 // answered once.
-[[gnu::pure]] int PositionInFull(TextView text, unsigned char character);
 [[gnu::pure]] std::int16_t ParseIntValueInFull(TextView text);
 
-} // namespace TextFileDetail
+// The kernels of PositionIn, with its signature. The plain one asks the C
+// library; the SSE2 one first looks at sixteen characters, where most
+// characters looked for stand, and reads up to sixteen from the text's start
+// whatever its length.
+[[gnu::pure]] int PositionInPlain(TextView text, unsigned char character);
 
-inline int PositionIn(TextView text, unsigned char character)
-{
 #if defined(__SSE2__)
-    // Most characters looked for stand among the first sixteen.
+inline int PositionInSse2(TextView text, unsigned char character)
+{
     static_assert(ViewSlack >= 16);
     unsigned alike = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.first)),
@@ -42,8 +45,51 @@ inline int PositionIn(TextView text, unsigned char character)
     {
         return 0;
     }
+    return PositionInPlain(text, character);
+}
 #endif
-    return TextFileDetail::PositionInFull(text, character);
+
+// PositionIn by that kernel, the plain one for a kernel this build lacks;
+// Avx2 takes the SSE2 one.
+inline int PositionInWith(Kernel kernel, TextView text, unsigned char character)
+{
+#if defined(__SSE2__)
+    if (kernel != Kernel::Plain)
+    {
+        return PositionInSse2(text, character);
+    }
+#endif
+    (void)kernel;
+    return PositionInPlain(text, character);
+}
+
+// The kernels of a run's length: how many of the first count characters of
+// text are the character, from the first on, eight at a time in a word or
+// sixteen in an SSE2 compare. Neither reads past the count.
+int RunLengthPlain(const unsigned char* text, int count, unsigned char character);
+#if defined(__SSE2__)
+int RunLengthSse2(const unsigned char* text, int count, unsigned char character);
+#endif
+
+// The run's length by that kernel, the plain one for a kernel this build
+// lacks; Avx2 takes the SSE2 one.
+inline int RunLengthWith(Kernel kernel, const unsigned char* text, int count, unsigned char character)
+{
+#if defined(__SSE2__)
+    if (kernel != Kernel::Plain)
+    {
+        return RunLengthSse2(text, count, character);
+    }
+#endif
+    (void)kernel;
+    return RunLengthPlain(text, count, character);
+}
+
+} // namespace TextFileDetail
+
+inline int PositionIn(TextView text, unsigned char character)
+{
+    return TextFileDetail::PositionInWith(ActiveKernel(), text, character);
 }
 
 inline std::int16_t ParseIntValue(TextView text)

@@ -106,19 +106,22 @@ inline std::uint32_t PerpendicularCandidatesSse2(const PointLanes& lanes, int fi
 }
 #endif
 
-// The kernel choice as each file that includes this sees it: a copy of its
-// own, whose address is never taken, so that no call in rects' loop can
-// change it in the compiler's eyes. A group then costs a load and a test,
-// where asking ActiveKernel for each slowed rects by 3 %.
-static Kernel laneKernel = Kernel{};
-
-inline bool VectorLanes()
+// The filter of that kernel, the plain one for a kernel this build lacks;
+// Avx2 takes the SSE2 lanes. The query is formed before the choice, so that
+// the compiler forms it once before the caller's loop over the groups, as it
+// would without one.
+inline std::uint32_t PerpendicularCandidatesWith(Kernel kernel, const PointLanes& lanes, int first, int count,
+                                                 std::uint16_t dx, std::uint16_t dy, std::uint16_t level)
 {
-    if (laneKernel == Kernel{}) [[unlikely]]
+#if defined(__SSE2__)
+    const LaneQuery query = QueryLanes(dx, dy, level);
+    if (kernel != Kernel::Plain) [[likely]]
     {
-        laneKernel = ActiveKernel();
+        return CandidatesInLanes(lanes, first, count, query);
     }
-    return laneKernel != Kernel::Plain;
+#endif
+    (void)kernel;
+    return PerpendicularCandidatesPlain(lanes, first, count, dx, dy, level);
 }
 
 } // namespace PointsDetail
@@ -144,14 +147,5 @@ inline std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::in
 inline std::uint32_t PerpendicularCandidates(const PointLanes& lanes, int first, int count, std::uint16_t dx,
                                              std::uint16_t dy, std::uint16_t level)
 {
-#if defined(__SSE2__)
-    // The query is formed before the choice, so that the compiler forms it
-    // once before the caller's loop over the groups, as it would without one.
-    const PointsDetail::LaneQuery query = PointsDetail::QueryLanes(dx, dy, level);
-    if (PointsDetail::VectorLanes()) [[likely]]
-    {
-        return PointsDetail::CandidatesInLanes(lanes, first, count, query);
-    }
-#endif
-    return PointsDetail::PerpendicularCandidatesPlain(lanes, first, count, dx, dy, level);
+    return PointsDetail::PerpendicularCandidatesWith(ActiveKernel(), lanes, first, count, dx, dy, level);
 }
