@@ -28,7 +28,8 @@ inline int Slot(std::uint32_t key)
     return static_cast<int>((key * 2654435769u) >> 22);
 }
 
-// The two kernels of PerpendicularCandidates, with its signature.
+// The two kernels of PerpendicularCandidates: the plain one with its
+// signature, the SSE2 one with the query in lanes in place of dx, dy and level.
 
 // One point at a time. Not inline in the loop that the vector kernel serves:
 // it would only spread that loop's code.
@@ -70,7 +71,8 @@ inline LaneQuery QueryLanes(std::uint16_t dx, std::uint16_t dy, std::uint16_t le
 }
 
 // Sixteen points at once.
-inline std::uint32_t CandidatesInLanes(const PointLanes& lanes, int first, int count, const LaneQuery& query)
+inline std::uint32_t PerpendicularCandidatesSse2(const PointLanes& lanes, int first, int count,
+                                                 const LaneQuery& query)
 {
     Lanes lowX;
     Lanes highX;
@@ -98,12 +100,6 @@ inline std::uint32_t CandidatesInLanes(const PointLanes& lanes, int first, int c
     }
     return candidates;
 }
-
-inline std::uint32_t PerpendicularCandidatesSse2(const PointLanes& lanes, int first, int count,
-                                                 std::uint16_t dx, std::uint16_t dy, std::uint16_t level)
-{
-    return CandidatesInLanes(lanes, first, count, QueryLanes(dx, dy, level));
-}
 #endif
 
 // The filter of that kernel, the plain one for a kernel this build lacks;
@@ -117,7 +113,7 @@ inline std::uint32_t PerpendicularCandidatesWith(Kernel kernel, const PointLanes
     const LaneQuery query = QueryLanes(dx, dy, level);
     if (kernel != Kernel::Plain) [[likely]]
     {
-        return CandidatesInLanes(lanes, first, count, query);
+        return PerpendicularCandidatesSse2(lanes, first, count, query);
     }
 #endif
     (void)kernel;
