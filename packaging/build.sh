@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Builds the packages into build-packages/: bash packaging/build.sh [linux|windows]
-#   linux    the static Linux programs with their manual pages and the licence,
-#            as a .tar.gz and a .deb; needs CMake, Ninja and g++
-#   windows  the stripped Windows executables with a plain-text readme and the
-#            licence, as a .zip; needs the mingw-w64 compiler and groff too
-# With no argument it builds both. Neither needs GoogleTest or Wine.
+# Builds the packages into build-packages/:
+#   bash packaging/build.sh [linux|linux-arm64|windows]
+#   linux        the static Linux programs with their manual pages and the
+#                licence, as a .tar.gz and a .deb; needs CMake, Ninja and g++
+#   linux-arm64  the same for Linux on ARM64, cross-built; needs
+#                g++-aarch64-linux-gnu too
+#   windows      the stripped Windows executables with a plain-text readme and
+#                the licence, as a .zip; needs the mingw-w64 compiler and groff
+# With no argument it builds the Linux and the Windows packages. None needs
+# GoogleTest, Wine or qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-    echo "usage: bash packaging/build.sh [linux|windows]" >&2
+    echo "usage: bash packaging/build.sh [linux|linux-arm64|windows]" >&2
     exit 2
 }
 [ $# -le 1 ] || usage
 case ${1:-both} in
 linux) kinds=(linux) ;;
+linux-arm64) kinds=(linux-arm64) ;;
 windows) kinds=(windows) ;;
 both) kinds=(linux windows) ;;
 *) usage ;;
@@ -25,7 +30,11 @@ for kind in "${kinds[@]}"; do
     if [ "$kind" = linux ]; then
         echo "== Linux packages: building the programs in build-programs/"
         cmake --workflow --preset package-linux >"$log" 2>&1 || { cat "$log"; exit 1; }
-        built+=(build-packages/*.tar.gz build-packages/*.deb)
+        built+=(build-packages/*-linux-x86_64.tar.gz build-packages/*_amd64.deb)
+    elif [ "$kind" = linux-arm64 ]; then
+        echo "== Linux ARM64 packages: cross-building the programs in build-programs-arm64/"
+        cmake --workflow --preset package-linux-arm64 >"$log" 2>&1 || { cat "$log"; exit 1; }
+        built+=(build-packages/*-linux-aarch64.tar.gz build-packages/*_arm64.deb)
     else
         echo "== Windows package: cross-building the programs in build-windows/"
         cmake --workflow --preset package-windows >"$log" 2>&1 || { cat "$log"; exit 1; }
