@@ -3,9 +3,6 @@
 #include "common/NumberGrammar.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using TextFileDetail::ConvertNumber;
 
@@ -62,67 +59,6 @@ std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)
     errorPos = 0;
     return value;
 }
-
-int TextFileDetail::RunLengthPlain(const unsigned char* text, int count, unsigned char character)
-{
-    int run = 0;
-    const std::uint64_t pattern = 0x0101010101010101u * character;
-    while (count - run >= 8)
-    {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text + run, sizeof word);
-        const std::uint64_t differ = word ^ pattern;
-        if (differ != 0)
-        {
-            return run + std::countr_zero(differ) / 8;
-        }
-        run += 8;
-    }
-    while (run < count && text[run] == character)
-    {
-        ++run;
-    }
-    return run;
-}
-
-#if defined(__SSE2__)
-namespace
-{
-
-// Sixteen characters compared at once with one character: a bit for each, set
-// where they are equal.
-unsigned EqualMask(const unsigned char* text, __m128i characters)
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), characters)));
-}
-
-} // namespace
-
-int TextFileDetail::RunLengthSse2(const unsigned char* text, int count, unsigned char character)
-{
-    if (count < 16)
-    {
-        return RunLengthPlain(text, count, character);
-    }
-    const __m128i characters = _mm_set1_epi8(static_cast<char>(character));
-    int run = 0;
-    for (; count - run >= 16; run += 16)
-    {
-        if (const unsigned alike = EqualMask(text + run, characters); alike != 0xFFFFu)
-        {
-            return run + std::countr_one(alike);
-        }
-    }
-    // The last sixteen again, overlapping: those already looked at are alike.
-    if (run < count)
-    {
-        const unsigned alike = EqualMask(text + count - 16, characters);
-        return alike != 0xFFFFu ? count - 16 + std::countr_one(alike) : count;
-    }
-    return run;
-}
-#endif
 
 int TextFileDetail::PositionInPlain(TextView text, unsigned char character)
 {

@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -65,10 +66,60 @@ inline int PositionInWith(Kernel kernel, TextView text, unsigned char character)
 
 // The kernels of a run's length: how many of the first count characters of
 // text are the character, from the first on, eight at a time in a word or
-// sixteen in an SSE2 compare. Neither reads past the count.
-int RunLengthPlain(const unsigned char* text, int count, unsigned char character);
+// sixteen in an SSE2 compare. Neither reads past the count. Inline, so that
+// the padding of a number costs no call to count.
+inline int RunLengthPlain(const unsigned char* text, int count, unsigned char character)
+{
+    int run = 0;
+    const std::uint64_t pattern = 0x0101010101010101u * character;
+    while (count - run >= 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + run, sizeof word);
+        const std::uint64_t differ = word ^ pattern;
+        if (differ != 0)
+        {
+            return run + std::countr_zero(differ) / 8;
+        }
+        run += 8;
+    }
+    while (run < count && text[run] == character)
+    {
+        ++run;
+    }
+    return run;
+}
+
 #if defined(__SSE2__)
-int RunLengthSse2(const unsigned char* text, int count, unsigned char character);
+inline int RunLengthSse2(const unsigned char* text, int count, unsigned char character)
+{
+    if (count < 16)
+    {
+        return RunLengthPlain(text, count, character);
+    }
+    const __m128i characters = _mm_set1_epi8(static_cast<char>(character));
+    // A bit for each of sixteen characters, set where it is the character.
+    const auto alike = [characters](const unsigned char* place)
+    {
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(place)), characters)));
+    };
+    int run = 0;
+    for (; count - run >= 16; run += 16)
+    {
+        if (const unsigned same = alike(text + run); same != 0xFFFFu)
+        {
+            return run + std::countr_one(same);
+        }
+    }
+    // The last sixteen again, overlapping: those already looked at are alike.
+    if (run < count)
+    {
+        const unsigned same = alike(text + count - 16);
+        return same != 0xFFFFu ? count - 16 + std::countr_one(same) : count;
+    }
+    return run;
+}
 #endif
 
 // The run's length by that kernel, the plain one for a kernel this build
