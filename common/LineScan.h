@@ -15,10 +15,12 @@ constexpr int LineScanSlack = 128;
 // Each kernel gives the index of the first CR or code 26 among the count
 // characters of text, or count when there is none; the vector kernels read up
 // to 127 characters beyond them. Sse2 and Avx2 exist on x86 builds only.
-int LineEndPlain(const unsigned char* text, int count);
+// Pure: they read the text alone, so that a read keeps in registers what it
+// knows of its block across the scan.
+[[gnu::pure]] int LineEndPlain(const unsigned char* text, int count);
 #if defined(__SSE2__)
-int LineEndSse2(const unsigned char* text, int count);
-int LineEndAvx2(const unsigned char* text, int count);
+[[gnu::pure]] int LineEndSse2(const unsigned char* text, int count);
+[[gnu::pure]] int LineEndAvx2(const unsigned char* text, int count);
 #endif
 
 // The scan of that kernel, the plain one for a kernel this build lacks.
