@@ -3,8 +3,10 @@
 // steps. It is chosen once, on the first call that asks, from what the
 // processor has and what BATCHPROGRAMS_KERNEL asks for; a kernel the processor
 // lacks is never taken. Each question has a function that takes the kernel
-// and runs its body (LineEndWith, ClassifyWith and the like), and its callers
-// pass it ActiveKernel; a build without SSE2 has the plain bodies alone.
+// and runs its body (ClassifyWith, PositionInWith and the like), and its
+// callers pass it ActiveKernel; the line scan keeps the body that
+// ActiveKernel names in a pointer (LineScan.h). A build without SSE2 has the
+// plain bodies alone.
 #pragma once
 
 #include <cstdint>

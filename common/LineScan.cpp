@@ -48,7 +48,15 @@ struct Sse2Vector
 };
 #endif
 
+int FirstLineEnd(const unsigned char* text, int count)
+{
+    TextFileDetail::lineEndScan = TextFileDetail::LineEndKernel(ActiveKernel());
+    return TextFileDetail::lineEndScan(text, count);
+}
+
 } // namespace
+
+int (*TextFileDetail::lineEndScan)(const unsigned char* text, int count) = FirstLineEnd;
 
 int TextFileDetail::LineEndPlain(const unsigned char* text, int count)
 {
@@ -68,3 +76,19 @@ int TextFileDetail::LineEndSse2(const unsigned char* text, int count)
     return LineEndVector<Sse2Vector>(text, count);
 }
 #endif
+
+int (*TextFileDetail::LineEndKernel(Kernel kernel))(const unsigned char* text, int count)
+{
+#if defined(__SSE2__)
+    if (kernel == Kernel::Avx2)
+    {
+        return LineEndAvx2;
+    }
+    if (kernel == Kernel::Sse2)
+    {
+        return LineEndSse2;
+    }
+#endif
+    (void)kernel;
+    return LineEndPlain;
+}

@@ -15,35 +15,24 @@ constexpr int LineScanSlack = 128;
 // Each kernel gives the index of the first CR or code 26 among the count
 // characters of text, or count when there is none; the vector kernels read up
 // to 127 characters beyond them. Sse2 and Avx2 exist on x86 builds only.
-// Pure: they read the text alone, so that a read keeps in registers what it
-// knows of its block across the scan.
-[[gnu::pure]] int LineEndPlain(const unsigned char* text, int count);
+int LineEndPlain(const unsigned char* text, int count);
 #if defined(__SSE2__)
-[[gnu::pure]] int LineEndSse2(const unsigned char* text, int count);
-[[gnu::pure]] int LineEndAvx2(const unsigned char* text, int count);
+int LineEndSse2(const unsigned char* text, int count);
+int LineEndAvx2(const unsigned char* text, int count);
 #endif
 
-// The scan of that kernel, the plain one for a kernel this build lacks.
-inline int LineEndWith(Kernel kernel, const unsigned char* text, int count)
-{
-#if defined(__SSE2__)
-    if (kernel == Kernel::Avx2)
-    {
-        return LineEndAvx2(text, count);
-    }
-    if (kernel == Kernel::Sse2)
-    {
-        return LineEndSse2(text, count);
-    }
-#endif
-    (void)kernel;
-    return LineEndPlain(text, count);
-}
+// The kernel of that name, the plain one for a kernel this build lacks.
+int (*LineEndKernel(Kernel kernel))(const unsigned char* text, int count);
 
-// The scan of the run's kernel.
+// The kernel of the run, asked once a line. It starts at one that takes the
+// run's kernel from ActiveKernel on the first call, puts it here and hands
+// the call on: a line then costs one call through the pointer, where a test
+// of the kernel and a direct call cost six instructions more.
+extern int (*lineEndScan)(const unsigned char* text, int count);
+
 inline int LineEnd(const unsigned char* text, int count)
 {
-    return LineEndWith(ActiveKernel(), text, count);
+    return lineEndScan(text, count);
 }
 
 } // namespace TextFileDetail

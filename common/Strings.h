@@ -55,7 +55,7 @@ inline int PositionInSse2(TextView text, unsigned char character)
 inline int PositionInWith(Kernel kernel, TextView text, unsigned char character)
 {
 #if defined(__SSE2__)
-    if (kernel != Kernel::Plain)
+    if (kernel != Kernel::Plain) [[likely]]
     {
         return PositionInSse2(text, character);
     }
@@ -127,7 +127,7 @@ inline int RunLengthSse2(const unsigned char* text, int count, unsigned char cha
 inline int RunLengthWith(Kernel kernel, const unsigned char* text, int count, unsigned char character)
 {
 #if defined(__SSE2__)
-    if (kernel != Kernel::Plain)
+    if (kernel != Kernel::Plain) [[likely]]
     {
         return RunLengthSse2(text, count, character);
     }

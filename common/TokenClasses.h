@@ -70,7 +70,7 @@ inline CharacterClasses ClassifySse2(const unsigned char* text)
 inline CharacterClasses ClassifyWith(Kernel kernel, const unsigned char* text)
 {
 #if defined(__SSE2__)
-    if (kernel != Kernel::Plain)
+    if (kernel != Kernel::Plain) [[likely]]
     {
         return ClassifySse2(text);
     }

@@ -150,6 +150,7 @@ TEST(LineEnd, EveryKernelFindsTheFirstCrOrCodeTwentySix)
     for (const NamedKernel& kernel : RunnableKernels())
     {
         SCOPED_TRACE(kernel.name);
+        const auto scan = TextFileDetail::LineEndKernel(kernel.kernel);
         unsigned seed = 7;
         for (int count = 0; count <= 330; ++count)
         {
@@ -165,8 +166,7 @@ TEST(LineEnd, EveryKernelFindsTheFirstCrOrCodeTwentySix)
                     }
                     text[end] = mark;
                     const int expected = end < count ? end : count;
-                    ASSERT_EQ(TextFileDetail::LineEndWith(kernel.kernel, text, count), expected)
-                        << "count " << count << ", end " << end;
+                    ASSERT_EQ(scan(text, count), expected) << "count " << count << ", end " << end;
                 }
             }
         }
