@@ -1,8 +1,9 @@
 set(END_TO_END_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-case.sh)
 
 # A cross build runs its programs through the emulator. Wine's start-up is
-# slow, so one prefix and one persistent server serve the whole run; node, the
-# emulator of a WASI build, needs nothing set up.
+# slow, so one prefix and one persistent server serve the whole run of a
+# Windows build; qemu, for another processor, starts each program afresh, and
+# node, the emulator of a WASI build, needs nothing set up.
 if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
     set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
     # Wine's own errors stay on, so that a failed start says why.
@@ -20,7 +21,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
     set_tests_properties(wine/start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${WINE_ENVIRONMENT}")
 endif()
 
-# Gives a test what it needs to run a program under the emulator.
+# Gives a test what it needs to run a program under Wine.
 function(use_emulator test)
     if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
         set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${WINE_ENVIRONMENT}")

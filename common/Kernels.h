@@ -1,8 +1,12 @@
-// Which body of each vector kernel the layer runs: the plain one, the one of
-// 16-character (SSE2) steps, or the one of 32-character (AVX2) steps. It is
-// chosen once, on the first call that asks, from what the processor has and
-// what BATCHPROGRAMS_KERNEL asks for; a kernel the processor lacks is never
-// taken.
+// Which body of each vector kernel the layer and the programs run: the plain
+// one, the one of 16-character (SSE2) steps, or the one of 32-character (AVX2)
+// steps. It is chosen once, on the first call that asks, from what the
+// processor has and what BATCHPROGRAMS_KERNEL asks for; a kernel the processor
+// lacks is never taken. Each question has a function that takes the kernel
+// and runs its body (ClassifyWith, PositionInWith and the like), and its
+// callers pass it ActiveKernel; the line scan keeps the body that
+// ActiveKernel names in a pointer (LineScan.h). A build without SSE2 has the
+// plain bodies alone.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +41,12 @@ namespace TextFileDetail
 {
 
 extern Kernel chosenKernel;
-Kernel ChooseKernelNow();
+[[gnu::cold]] Kernel ChooseKernelNow();
 
 } // namespace TextFileDetail
 
-// The kernel of this run.
+// The kernel of this run: a load and a test where it is asked, so that a
+// question asked for every line or group costs no call to choose its body.
 inline Kernel ActiveKernel()
 {
     const Kernel kernel = TextFileDetail::chosenKernel;

@@ -16,16 +16,19 @@ constexpr int LineScanSlack = 128;
 // characters of text, or count when there is none; the vector kernels read up
 // to 127 characters beyond them. Sse2 and Avx2 exist on x86 builds only.
 int LineEndPlain(const unsigned char* text, int count);
+#if defined(__SSE2__)
 int LineEndSse2(const unsigned char* text, int count);
 int LineEndAvx2(const unsigned char* text, int count);
-
-// The kernel of the run. It starts at one that picks the kernel on the first
-// call, puts it here and hands the call on, so that it is right whenever the
-// first call comes.
-extern int (*lineEndScan)(const unsigned char* text, int count);
+#endif
 
 // The kernel of that name, the plain one for a kernel this build lacks.
 int (*LineEndKernel(Kernel kernel))(const unsigned char* text, int count);
+
+// The kernel of the run, asked once a line. It starts at one that takes the
+// run's kernel from ActiveKernel on the first call, puts it here and hands
+// the call on: a line then costs one call through the pointer, where a test
+// of the kernel and a direct call cost six instructions more.
+extern int (*lineEndScan)(const unsigned char* text, int count);
 
 inline int LineEnd(const unsigned char* text, int count)
 {

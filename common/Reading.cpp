@@ -64,17 +64,6 @@ inline int Peek(TextFile& file)
     return character == EndOfFileMark ? EndOfText : character;
 }
 
-inline TextFileDetail::CharacterClasses Classify(const unsigned char* text)
-{
-#if defined(__SSE2__)
-    if (ActiveKernel() != Kernel::Plain)
-    {
-        return TextFileDetail::ClassifySse2(text);
-    }
-#endif
-    return TextFileDetail::ClassifyPlain(text);
-}
-
 // ReadInt for every token: one that crosses a block, one of more than 32
 // characters, one that is not plain digits.
 [[gnu::noinline]] std::int16_t ReadAnyInt(TextFile& file)

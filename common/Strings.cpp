@@ -4,9 +4,6 @@
 #include "common/Probe.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using TextFileDetail::ConvertNumber;
 
@@ -16,58 +13,11 @@ namespace
 // The one separator that ParseInt passes over.
 constexpr unsigned char Blank = 32;
 
-#if defined(__SSE2__)
-// Sixteen characters compared at once with one character: a bit for each, set
-// where they are equal.
-inline unsigned EqualMask(const unsigned char* text, __m128i characters)
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), characters)));
-}
-#endif
-
 // How many of the first count characters of text are the character, from the
-// first on; sixteen at a time where the processor compares that many at once.
+// first on, by the run's kernel.
 inline int RunLength(const unsigned char* text, int count, unsigned char character)
 {
-    int run = 0;
-#if defined(__SSE2__)
-    if (count >= 16)
-    {
-        const __m128i characters = _mm_set1_epi8(static_cast<char>(character));
-        for (; count - run >= 16; run += 16)
-        {
-            if (const unsigned alike = EqualMask(text + run, characters); alike != 0xFFFFu)
-            {
-                return run + std::countr_one(alike);
-            }
-        }
-        // The last sixteen again, overlapping: those already looked at are alike.
-        if (run < count)
-        {
-            const unsigned alike = EqualMask(text + count - 16, characters);
-            return alike != 0xFFFFu ? count - 16 + std::countr_one(alike) : count;
-        }
-        return run;
-    }
-#endif
-    const std::uint64_t pattern = 0x0101010101010101u * character;
-    while (count - run >= 8)
-    {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text + run, sizeof word);
-        const std::uint64_t differ = word ^ pattern;
-        if (differ != 0)
-        {
-            return run + std::countr_zero(differ) / 8;
-        }
-        run += 8;
-    }
-    while (run < count && text[run] == character)
-    {
-        ++run;
-    }
-    return run;
+    return TextFileDetail::RunLengthWith(ActiveKernel(), text, count, character);
 }
 
 bool IsNonZeroDigit(unsigned char character)
@@ -111,7 +61,7 @@ std::int16_t ParseInt(const CountedString& text, std::int16_t& errorPos)
     return value;
 }
 
-int TextFileDetail::PositionInFull(TextView text, unsigned char character)
+int TextFileDetail::PositionInPlain(TextView text, unsigned char character)
 {
     const void* const found = std::memchr(text.first, character, static_cast<size_t>(text.length));
     return found != nullptr ? static_cast<int>(static_cast<const unsigned char*>(found) - text.first) + 1 : 0;

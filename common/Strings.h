@@ -5,9 +5,11 @@
 #include "common/TextFile.h"
 
 #include "common/Digits.h"
+#include "common/Kernels.h"
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,15 +19,17 @@ namespace TextFileDetail
 
 // Pure: they read the text alone, so that a caller's repeated question is
 // answered once.
-[[gnu::pure]] int PositionInFull(TextView text, unsigned char character);
 [[gnu::pure]] std::int16_t ParseIntValueInFull(TextView text);
 
-} // namespace TextFileDetail
+// The kernels of PositionIn, with its signature. The plain one asks the C
+// library; the SSE2 one first looks at sixteen characters, where most
+// characters looked for stand, and reads up to sixteen from the text's start
+// whatever its length.
+[[gnu::pure]] int PositionInPlain(TextView text, unsigned char character);
 
-inline int PositionIn(TextView text, unsigned char character)
-{
 #if defined(__SSE2__)
-    // Most characters looked for stand among the first sixteen.
+inline int PositionInSse2(TextView text, unsigned char character)
+{
     static_assert(ViewSlack >= 16);
     unsigned alike = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.first)),
@@ -42,8 +46,101 @@ inline int PositionIn(TextView text, unsigned char character)
     {
         return 0;
     }
+    return PositionInPlain(text, character);
+}
 #endif
-    return TextFileDetail::PositionInFull(text, character);
+
+// PositionIn by that kernel, the plain one for a kernel this build lacks;
+// Avx2 takes the SSE2 one.
+inline int PositionInWith(Kernel kernel, TextView text, unsigned char character)
+{
+#if defined(__SSE2__)
+    if (kernel != Kernel::Plain) [[likely]]
+    {
+        return PositionInSse2(text, character);
+    }
+#endif
+    (void)kernel;
+    return PositionInPlain(text, character);
+}
+
+// The kernels of a run's length: how many of the first count characters of
+// text are the character, from the first on, eight at a time in a word or
+// sixteen in an SSE2 compare. Neither reads past the count. Inline, so that
+// the padding of a number costs no call to count.
+inline int RunLengthPlain(const unsigned char* text, int count, unsigned char character)
+{
+    int run = 0;
+    const std::uint64_t pattern = 0x0101010101010101u * character;
+    while (count - run >= 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + run, sizeof word);
+        const std::uint64_t differ = word ^ pattern;
+        if (differ != 0)
+        {
+            return run + std::countr_zero(differ) / 8;
+        }
+        run += 8;
+    }
+    while (run < count && text[run] == character)
+    {
+        ++run;
+    }
+    return run;
+}
+
+#if defined(__SSE2__)
+inline int RunLengthSse2(const unsigned char* text, int count, unsigned char character)
+{
+    if (count < 16)
+    {
+        return RunLengthPlain(text, count, character);
+    }
+    const __m128i characters = _mm_set1_epi8(static_cast<char>(character));
+    // A bit for each of sixteen characters, set where it is the character.
+    const auto alike = [characters](const unsigned char* place)
+    {
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(place)), characters)));
+    };
+    int run = 0;
+    for (; count - run >= 16; run += 16)
+    {
+        if (const unsigned same = alike(text + run); same != 0xFFFFu)
+        {
+            return run + std::countr_one(same);
+        }
+    }
+    // The last sixteen again, overlapping: those already looked at are alike.
+    if (run < count)
+    {
+        const unsigned same = alike(text + count - 16);
+        return same != 0xFFFFu ? count - 16 + std::countr_one(same) : count;
+    }
+    return run;
+}
+#endif
+
+// The run's length by that kernel, the plain one for a kernel this build
+// lacks; Avx2 takes the SSE2 one.
+inline int RunLengthWith(Kernel kernel, const unsigned char* text, int count, unsigned char character)
+{
+#if defined(__SSE2__)
+    if (kernel != Kernel::Plain) [[likely]]
+    {
+        return RunLengthSse2(text, count, character);
+    }
+#endif
+    (void)kernel;
+    return RunLengthPlain(text, count, character);
+}
+
+} // namespace TextFileDetail
+
+inline int PositionIn(TextView text, unsigned char character)
+{
+    return TextFileDetail::PositionInWith(ActiveKernel(), text, character);
 }
 
 inline std::int16_t ParseIntValue(TextView text)

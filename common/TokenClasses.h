@@ -3,6 +3,7 @@
 // plain one, and one of 16-character (SSE2) steps on x86 builds.
 #pragma once
 
+#include "common/Kernels.h"
 #include "common/TextCodes.h"
 
 #include <cstdint>
@@ -63,5 +64,25 @@ inline CharacterClasses ClassifySse2(const unsigned char* text)
     return classes;
 }
 #endif
+
+// The classes by that kernel, the plain one for a kernel this build lacks;
+// Avx2 takes the SSE2 steps.
+inline CharacterClasses ClassifyWith(Kernel kernel, const unsigned char* text)
+{
+#if defined(__SSE2__)
+    if (kernel != Kernel::Plain) [[likely]]
+    {
+        return ClassifySse2(text);
+    }
+#endif
+    (void)kernel;
+    return ClassifyPlain(text);
+}
+
+// The classes by the run's kernel.
+inline CharacterClasses Classify(const unsigned char* text)
+{
+    return ClassifyWith(ActiveKernel(), text);
+}
 
 } // namespace TextFileDetail

@@ -104,7 +104,7 @@ output-full-at-exact-block)
     [ -f "$inputs/$name-exact-block.txt" ] || exit 77
     mkdir "$work/full"
     cp "$inputs/$name-exact-block.txt" "$work/full/input.txt"
-    (cd "$work/full" && "$program" >/dev/null) || fail "the input fails without a full disk"
+    (cd "$work/full" && "${launcher[@]}" "$program" >/dev/null) || fail "the input fails without a full disk"
     [[ $(head -c 129 "$work/full/output.txt" | tail -c 2) =~ ^[0-9]\ $ ]] ||
         fail "the 128th character of the output does not end a number with a blank after it"
     check=$(awk '/WriteInt\(output, kindSum\);/ { found = 1 } found && /CheckIO\(\);/ { print NR; exit }' \
@@ -126,7 +126,7 @@ output-limit-keeps-whole-blocks)
     cp "$inputs/$name-large.txt" "$run/input.txt"
     mkdir "$work/full"
     cp "$inputs/$name-large.txt" "$work/full/input.txt"
-    (cd "$work/full" && "$program" >/dev/null) || fail "the large input fails without a limit"
+    (cd "$work/full" && "${launcher[@]}" "$program" >/dev/null) || fail "the large input fails without a limit"
     [ "$(stat -c %s "$work/full/output.txt")" -gt 1024 ] || fail "the large output is not over 1024 characters"
     launch prlimit --fsize=1024
     expectExit 101 $?
@@ -156,7 +156,7 @@ keyboard-break)
     exec 3<>"$run/input.txt"
     # A job in the background of a script starts with the break ignored; this
     # one must see it.
-    (cd "$run" && exec env --default-signal=INT "$program" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    (cd "$run" && exec env --default-signal=INT "${launcher[@]}" "$program" >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
     # Wait until it sits in the read system call (number 0).
     for _ in $(seq 200); do
@@ -179,11 +179,11 @@ keyboard-break-ignored)
     # that replaces the pipe's name before the pipe is fed.
     mkdir "$work/expected"
     cp "$inputs/$name.txt" "$work/expected/input.txt"
-    (cd "$work/expected" && "$program" >/dev/null) || fail "the input fails without a break"
+    (cd "$work/expected" && "${launcher[@]}" "$program" >/dev/null) || fail "the input fails without a break"
     rm "$run/input.txt"
     mkfifo "$run/input.txt"
     ln "$run/input.txt" "$work/pipe"
-    (cd "$run" && exec env --ignore-signal=INT "$program" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+    (cd "$run" && exec env --ignore-signal=INT "${launcher[@]}" "$program" >"$work/stdout" 2>"$work/stderr" </dev/null) &
     pid=$!
     # Wait until it sleeps in the open system call (number 257).
     for _ in $(seq 200); do
@@ -220,7 +220,7 @@ error-line-to-pipe-without-reader)
     exec 3<>"$work/pipe"
     exec 4>"$work/pipe"
     exec 3<&-
-    (cd "$run" && exec env --default-signal=PIPE "$program" >&4 4>&- 2>"$work/stderr" </dev/null)
+    (cd "$run" && exec env --default-signal=PIPE "${launcher[@]}" "$program" >&4 4>&- 2>"$work/stderr" </dev/null)
     code=$?
     exec 4>&-
     [ "$code" = 2 ] || fail "exit code $code, expected 2"
@@ -288,7 +288,7 @@ closed-*)
             # lines before it are in output.txt by then.
             mkdir "$work/full"
             cp "$inputs/$name-large.txt" "$work/full/input.txt"
-            (cd "$work/full" && "$program" >/dev/null) || fail "the large input fails"
+            (cd "$work/full" && "${launcher[@]}" "$program" >/dev/null) || fail "the large input fails"
             lastLine=$(tail -n 1 "$work/full/output.txt" | wc -c)
             keep=$((($(stat -c %s "$work/full/output.txt") - lastLine) / 128 * 128))
             [ "$keep" -gt 0 ] || fail "the large output is less than a block before its last line"

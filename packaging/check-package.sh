@@ -174,8 +174,15 @@ if [ ${#debs[@]} != 1 ] || [ ! -f "${debs[0]}" ]; then
     exit 1
 fi
 deb=${debs[0]}
-if [ "$(basename "$deb")" != "batchprograms_${version}_$(dpkg --print-architecture).deb" ]; then
-    echo "the .deb is named $(basename "$deb")"
+# The .deb is for the processor of its programs, which a cross build's
+# emulator runs here.
+case $("$objdump" -f "$build/bin/${programs[0]}" | sed -n 's/^architecture: \([^,]*\).*/\1/p') in
+i386:x86-64) architecture=amd64 ;;
+aarch64) architecture=arm64 ;;
+*) architecture=unknown ;;
+esac
+if [ "$(basename "$deb")" != "batchprograms_${version}_$architecture.deb" ]; then
+    echo "the .deb is named $(basename "$deb"), expected batchprograms_${version}_$architecture.deb"
     failed=1
 fi
 debExpected=(usr/share/doc/batchprograms/copyright usr/share/doc/batchprograms/changelog.gz
@@ -194,6 +201,7 @@ root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
 dpkgRoot=(dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-not-root)
+[ "$architecture" = "$(dpkg --print-architecture)" ] || dpkgRoot+=(--force-architecture)
 
 # Beside a stand-in for Debian's members, which ships /usr/bin/members too,
 # dpkg refuses the .deb before it unpacks a file of it.

@@ -28,7 +28,8 @@ inline int Slot(std::uint32_t key)
     return static_cast<int>((key * 2654435769u) >> 22);
 }
 
-// The two kernels of PerpendicularCandidates, with its signature.
+// The two kernels of PerpendicularCandidates: the plain one with its
+// signature, the SSE2 one with the query in lanes in place of dx, dy and level.
 
 // One point at a time. Not inline in the loop that the vector kernel serves:
 // it would only spread that loop's code.
@@ -70,7 +71,8 @@ inline LaneQuery QueryLanes(std::uint16_t dx, std::uint16_t dy, std::uint16_t le
 }
 
 // Sixteen points at once.
-inline std::uint32_t CandidatesInLanes(const PointLanes& lanes, int first, int count, const LaneQuery& query)
+inline std::uint32_t PerpendicularCandidatesSse2(const PointLanes& lanes, int first, int count,
+                                                 const LaneQuery& query)
 {
     Lanes lowX;
     Lanes highX;
@@ -98,27 +100,24 @@ inline std::uint32_t CandidatesInLanes(const PointLanes& lanes, int first, int c
     }
     return candidates;
 }
-
-inline std::uint32_t PerpendicularCandidatesSse2(const PointLanes& lanes, int first, int count,
-                                                 std::uint16_t dx, std::uint16_t dy, std::uint16_t level)
-{
-    return CandidatesInLanes(lanes, first, count, QueryLanes(dx, dy, level));
-}
 #endif
 
-// The kernel choice as each file that includes this sees it: a copy of its
-// own, whose address is never taken, so that no call in rects' loop can
-// change it in the compiler's eyes. A group then costs a load and a test,
-// where asking ActiveKernel for each slowed rects by 3 %.
-static Kernel laneKernel = Kernel{};
-
-inline bool VectorLanes()
+// The filter of that kernel, the plain one for a kernel this build lacks;
+// Avx2 takes the SSE2 lanes. The query is formed before the choice, so that
+// the compiler forms it once before the caller's loop over the groups, as it
+// would without one.
+inline std::uint32_t PerpendicularCandidatesWith(Kernel kernel, const PointLanes& lanes, int first, int count,
+                                                 std::uint16_t dx, std::uint16_t dy, std::uint16_t level)
 {
-    if (laneKernel == Kernel{}) [[unlikely]]
+#if defined(__SSE2__)
+    const LaneQuery query = QueryLanes(dx, dy, level);
+    if (kernel != Kernel::Plain) [[likely]]
     {
-        laneKernel = ActiveKernel();
+        return PerpendicularCandidatesSse2(lanes, first, count, query);
     }
-    return laneKernel != Kernel::Plain;
+#endif
+    (void)kernel;
+    return PerpendicularCandidatesPlain(lanes, first, count, dx, dy, level);
 }
 
 } // namespace PointsDetail
@@ -144,14 +143,5 @@ inline std::int16_t FindIndexed(const PointIndex& index, std::int16_t x, std::in
 inline std::uint32_t PerpendicularCandidates(const PointLanes& lanes, int first, int count, std::uint16_t dx,
                                              std::uint16_t dy, std::uint16_t level)
 {
-#if defined(__SSE2__)
-    // The query is formed before the choice, so that the compiler forms it
-    // once before the caller's loop over the groups, as it would without one.
-    const PointsDetail::LaneQuery query = PointsDetail::QueryLanes(dx, dy, level);
-    if (PointsDetail::VectorLanes()) [[likely]]
-    {
-        return PointsDetail::CandidatesInLanes(lanes, first, count, query);
-    }
-#endif
-    return PointsDetail::PerpendicularCandidatesPlain(lanes, first, count, dx, dy, level);
+    return PointsDetail::PerpendicularCandidatesWith(ActiveKernel(), lanes, first, count, dx, dy, level);
 }

@@ -1,6 +1,7 @@
 #include "common/Kernels.h"
 
 #include "common/LineScan.h"
+#include "common/Strings.h"
 #include "common/TextFile.h"
 #include "common/TokenClasses.h"
 
@@ -172,35 +173,34 @@ TEST(LineEnd, EveryKernelFindsTheFirstCrOrCodeTwentySix)
     }
 }
 
-TEST(TokenClasses, TheVectorKernelClassifiesAsThePlainOne)
+TEST(TokenClasses, EveryKernelClassifiesAsThePlainOne)
 {
-    if (!CanRunKernel(Kernel::Sse2))
-    {
-        GTEST_SKIP() << "kernel sse2 not run: this processor or build lacks it";
-    }
-#if defined(__SSE2__)
     // Every code at every place of the 64, and the edges of each class next
     // to each other.
     const unsigned char edges[] = {0, 25, 26, 27, 32, 33, '/', '0', '9', ':', 127, 128, 200, 255};
     static unsigned char text[TextFileDetail::CursorSpan];
-    unsigned seed = 3;
-    for (int code = 0; code < 256; ++code)
+    for (const NamedKernel& kernel : RunnableKernels())
     {
-        for (int place = 0; place < TextFileDetail::CursorSpan; ++place)
+        SCOPED_TRACE(kernel.name);
+        unsigned seed = 3;
+        for (int code = 0; code < 256; ++code)
         {
-            for (unsigned char& character : text)
+            for (int place = 0; place < TextFileDetail::CursorSpan; ++place)
             {
-                character = edges[Draw(seed, sizeof edges)];
+                for (unsigned char& character : text)
+                {
+                    character = edges[Draw(seed, sizeof edges)];
+                }
+                text[place] = static_cast<unsigned char>(code);
+                const TextFileDetail::CharacterClasses plain = TextFileDetail::ClassifyPlain(text);
+                const TextFileDetail::CharacterClasses other =
+                    TextFileDetail::ClassifyWith(kernel.kernel, text);
+                ASSERT_EQ(other.tokenCharacters, plain.tokenCharacters) << "code " << code << " at " << place;
+                ASSERT_EQ(other.digits, plain.digits) << "code " << code << " at " << place;
+                ASSERT_EQ(other.marks, plain.marks) << "code " << code << " at " << place;
             }
-            text[place] = static_cast<unsigned char>(code);
-            const TextFileDetail::CharacterClasses plain = TextFileDetail::ClassifyPlain(text);
-            const TextFileDetail::CharacterClasses vector = TextFileDetail::ClassifySse2(text);
-            ASSERT_EQ(vector.tokenCharacters, plain.tokenCharacters) << "code " << code << " at " << place;
-            ASSERT_EQ(vector.digits, plain.digits) << "code " << code << " at " << place;
-            ASSERT_EQ(vector.marks, plain.marks) << "code " << code << " at " << place;
         }
     }
-#endif
 }
 
 TEST(TokenClasses, ThePlainKernelFollowsTheRules)
@@ -219,6 +219,72 @@ TEST(TokenClasses, ThePlainKernelFollowsTheRules)
         // The other characters are x: token characters, no digits.
         EXPECT_EQ(classes.tokenCharacters | bit, ~std::uint64_t{0});
         EXPECT_EQ(classes.digits & ~bit, 0u);
+    }
+}
+
+TEST(PositionIn, EveryKernelFindsTheFirstOfTheCharacterWithinTheLength)
+{
+    // The character at every place of a text of every length around the
+    // sixteen that the vector kernel looks at first, and in the slack past
+    // the length, where it must not be found; a second one after it, and
+    // codes that differ from it in the top bit or the lowest.
+    constexpr int Longest = 48;
+    static unsigned char text[Longest + ViewSlack];
+    for (const NamedKernel& kernel : RunnableKernels())
+    {
+        SCOPED_TRACE(kernel.name);
+        for (const int character : {int{' '}, 0, 255, 128})
+        {
+            for (int length = 0; length <= Longest; ++length)
+            {
+                for (int place = 0; place <= length + 16; ++place)
+                {
+                    for (unsigned char& other : text)
+                    {
+                        other = static_cast<unsigned char>(&other - text) % 2 == 0 ? character ^ 128
+                                                                                   : character ^ 1;
+                    }
+                    text[place] = character;
+                    text[place + 3] = character;
+                    const int expected = place < length ? place + 1 : 0;
+                    ASSERT_EQ(TextFileDetail::PositionInWith(kernel.kernel, {text, length}, character),
+                              expected)
+                        << "character " << character << ", length " << length << ", at " << place;
+                }
+            }
+        }
+    }
+}
+
+TEST(RunLength, EveryKernelCountsTheRunUpToTheFirstOtherCharacter)
+{
+    // The run broken at every place of every count across the 8- and
+    // 16-character steps and the last overlapping sixteen, or not broken
+    // before the count, with the same character after it; by a character that
+    // differs in the top bit or the lowest.
+    constexpr int Longest = 70;
+    static unsigned char text[Longest + 8];
+    for (const NamedKernel& kernel : RunnableKernels())
+    {
+        SCOPED_TRACE(kernel.name);
+        for (const int character : {int{' '}, int{'0'}, 0, 255})
+        {
+            for (const int breaker : {character ^ 1, character ^ 128})
+            {
+                for (int count = 0; count <= Longest; ++count)
+                {
+                    for (int place = 0; place <= count + 2; ++place)
+                    {
+                        std::memset(text, character, sizeof text);
+                        text[place] = breaker;
+                        const int expected = place < count ? place : count;
+                        ASSERT_EQ(TextFileDetail::RunLengthWith(kernel.kernel, text, count, character),
+                                  expected)
+                            << "character " << character << ", count " << count << ", broken at " << place;
+                    }
+                }
+            }
+        }
     }
 }
 

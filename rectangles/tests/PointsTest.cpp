@@ -298,19 +298,25 @@ TEST(PerpendicularCandidates, EveryKernelAgreesWithAPlainTestOfEachThirdCorner)
     // past count. The lanes behind count hold points at (9, 9) whose bits
     // must stay clear.
     const int values[] = {-32768, -256, -1, 0, 1, 2, 256, 32767};
-    // Each kernel, and the one the run chose.
+    // Each kernel this processor and build can run, and the run's own.
     struct Filter
     {
         const char* name;
-        std::uint32_t (*run)(const PointLanes&, int, int, std::uint16_t, std::uint16_t, std::uint16_t);
+        Kernel kernel;
     };
-    std::vector<Filter> filters = {{"plain", PointsDetail::PerpendicularCandidatesPlain},
-                                   {"chosen", PerpendicularCandidates}};
-#if defined(__SSE2__)
-    filters.push_back({"sse2", PointsDetail::PerpendicularCandidatesSse2});
-#else
-    std::printf("kernel sse2 not run: this build lacks it\n");
-#endif
+    std::vector<Filter> filters;
+    for (const Filter filter :
+         {Filter{"plain", Kernel::Plain}, Filter{"sse2", Kernel::Sse2}, Filter{"avx2", Kernel::Avx2}})
+    {
+        if (CanRunKernel(filter.kernel))
+        {
+            filters.push_back(filter);
+        }
+        else
+        {
+            std::printf("kernel %s not run: this processor or build lacks it\n", filter.name);
+        }
+    }
     std::mt19937 random(11);
     for (int round = 0; round < 40; ++round)
     {
@@ -341,10 +347,15 @@ TEST(PerpendicularCandidates, EveryKernelAgreesWithAPlainTestOfEachThirdCorner)
                         expected |= 1u << t;
                     }
                 }
+                const auto dx16 = static_cast<std::uint16_t>(dx);
+                const auto dy16 = static_cast<std::uint16_t>(dy);
+                const auto level16 = static_cast<std::uint16_t>(level);
+                ASSERT_EQ(PerpendicularCandidates(*lanes, first, size, dx16, dy16, level16), expected)
+                    << "the run's kernel, round " << round << " pair " << pair << " from " << first;
                 for (const Filter& filter : filters)
                 {
-                    ASSERT_EQ(filter.run(*lanes, first, size, static_cast<std::uint16_t>(dx),
-                                         static_cast<std::uint16_t>(dy), static_cast<std::uint16_t>(level)),
+                    ASSERT_EQ(PointsDetail::PerpendicularCandidatesWith(filter.kernel, *lanes, first, size,
+                                                                        dx16, dy16, level16),
                               expected)
                         << filter.name << ", round " << round << " pair " << pair << " from " << first;
                 }

@@ -92,7 +92,7 @@ std::vector<Labels> RunProgram(const char* program, const std::vector<Point>& po
             input << point.x << ' ' << point.y << "\r\n";
         }
     }
-    const std::string command = "cd '" + work.Path().string() + "' && '" + program + "'";
+    const std::string command = "cd '" + work.Path().string() + "' && " PROGRAM_LAUNCHER " '" + program + "'";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
