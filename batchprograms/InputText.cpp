@@ -263,8 +263,8 @@ bool InputTextDetail::CountControlsPlain(ControlCounts& counts, const unsigned c
 }
 
 #if defined(__SSE2__)
-bool InputTextDetail::CountControlsSixteens(ControlCounts& counts, const unsigned char* text,
-                                            std::size_t count, std::size_t base, int previous)
+bool InputTextDetail::CountControlsSse2(ControlCounts& counts, const unsigned char* text, std::size_t count,
+                                        std::size_t base, int previous)
 {
     const __m128i highest = _mm_set1_epi8(EndOfFileMark);
     // A character is at most 26 where it equals its minimum with 26.
@@ -308,14 +308,23 @@ bool InputTextDetail::CountControlsSixteens(ControlCounts& counts, const unsigne
 }
 #endif
 
+bool InputTextDetail::CountControlsWith(Kernel kernel, ControlCounts& counts, const unsigned char* text,
+                                        std::size_t count, std::size_t base, int previous)
+{
+#if defined(__SSE2__)
+    if (kernel != Kernel::Plain)
+    {
+        return CountControlsSse2(counts, text, count, base, previous);
+    }
+#endif
+    (void)kernel;
+    return CountControlsPlain(counts, text, count, base, previous);
+}
+
 bool InputTextDetail::CountControls(ControlCounts& counts, const unsigned char* text, std::size_t count,
                                     std::size_t base, int previous)
 {
-#if defined(__SSE2__)
-    return CountControlsSixteens(counts, text, count, base, previous);
-#else
-    return CountControlsPlain(counts, text, count, base, previous);
-#endif
+    return CountControlsWith(ActiveKernel(), counts, text, count, base, previous);
 }
 
 void ReleaseInput(InputText& text)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "batchprograms/Problems.h"
+#include "common/Kernels.h"
 #include "common/Platform.h"
 
 #include <cstddef>
@@ -43,9 +44,10 @@ struct InputText
     bool indexComplete = false;
 };
 
-// Both bodies of the count of LF without CR, CR CR, NUL and the first code
-// 26, so that a test runs each on the same texts; CountControls is the one
-// this processor uses. Each adds the count characters at text, the file's
+// The kernels of the count of LF without CR, CR CR, NUL and the first code
+// 26, so that a test runs each on the same texts; CountControlsWith runs the
+// one a kernel names, and CountControls the one of this run's kernel choice.
+// Each adds the count characters at text, the file's
 // from base on, previous being the one before them or -1, so that a file is
 // counted part by part; true at a code 26, whose place is then firstMark.
 namespace InputTextDetail
@@ -53,9 +55,11 @@ namespace InputTextDetail
 bool CountControlsPlain(ControlCounts& counts, const unsigned char* text, std::size_t count, std::size_t base,
                         int previous);
 #if defined(__SSE2__)
-bool CountControlsSixteens(ControlCounts& counts, const unsigned char* text, std::size_t count,
-                           std::size_t base, int previous);
+bool CountControlsSse2(ControlCounts& counts, const unsigned char* text, std::size_t count, std::size_t base,
+                       int previous);
 #endif
+bool CountControlsWith(Kernel kernel, ControlCounts& counts, const unsigned char* text, std::size_t count,
+                       std::size_t base, int previous);
 bool CountControls(ControlCounts& counts, const unsigned char* text, std::size_t count, std::size_t base,
                    int previous);
 } // namespace InputTextDetail

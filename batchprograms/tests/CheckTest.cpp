@@ -493,9 +493,15 @@ TEST(CountControls, EveryBodyAndEveryPartingCountsAlike)
     std::mt19937 generator(17);
     const unsigned char kinds[] = {'\n', '\r', 0, 26, 'x', 27, 255, ' '};
     std::vector<CountBody> bodies = {InputTextDetail::CountControlsPlain, InputTextDetail::CountControls};
-#if defined(__SSE2__)
-    bodies.push_back(InputTextDetail::CountControlsSixteens);
-#endif
+    // The vector kernel's body, where this processor and build run it.
+    if (CanRunKernel(Kernel::Sse2))
+    {
+        bodies.push_back(
+            [](ControlCounts& counts, const unsigned char* text, std::size_t count, std::size_t base,
+               int previous) {
+                return InputTextDetail::CountControlsWith(Kernel::Sse2, counts, text, count, base, previous);
+            });
+    }
     for (int round = 0; round < 600; ++round)
     {
         std::vector<unsigned char> text(static_cast<std::size_t>(round % 150));
