@@ -15,11 +15,10 @@
 namespace
 {
 
-struct ErrorMapping
-{
-    int systemError;
-    int number;
-};
+// WASI knows no programs started from this one and no terminals.
+constexpr int HostOpenFlags = 0;
+
+#include "common/PlatformPosixCalls.inc"
 
 // How the host's failure reports map onto the layer's error numbers. A report
 // not listed here is a device failure of the operation at hand. A name that
@@ -34,151 +33,11 @@ constexpr ErrorMapping errorMappings[] = {
     {EFBIG, DiskFull},       {ENXIO, DriveNotReady},   {ENODEV, DriveNotReady},
 };
 
-// True when the name has a directory part that names an existing directory,
-// or none at all.
-bool DirectoryPartExists(const char* name)
-{
-    const char* lastSlash = std::strrchr(name, '/');
-    if (lastSlash == nullptr || lastSlash == name)
-    {
-        return true;
-    }
-    char directory[PATH_MAX];
-    const auto length = static_cast<size_t>(lastSlash - name);
-    if (length >= sizeof directory)
-    {
-        return false;
-    }
-    std::memcpy(directory, name, length);
-    directory[length] = '\0';
-    struct stat status;
-    return stat(directory, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-int HostOpenRead(const char* name, int& handle)
-{
-    handle = open(name, O_RDONLY);
-    if (handle < 0)
-    {
-        const int number = MapHostError(errno, GeneralFailure);
-        if (number == FileNotFound && !DirectoryPartExists(name))
-        {
-            return PathNotFound;
-        }
-        return number;
-    }
-    // A directory opens for reading on this host; it is refused here so that
-    // the failure comes at the open, not at the first read.
-    struct stat status;
-    if (fstat(handle, &status) == 0 && S_ISDIR(status.st_mode))
-    {
-        close(handle);
-        handle = -1;
-        return AccessRefused;
-    }
-    return NoError;
-}
-
-int HostOpenWrite(const char* name, int& handle)
-{
-    handle = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (handle < 0)
-    {
-        const int number = MapHostError(errno, GeneralFailure);
-        // Creating fails with "no such file" only when the directory is missing.
-        return number == FileNotFound ? PathNotFound : number;
-    }
-    return NoError;
-}
-
-int HostRead(int handle, unsigned char* buffer, int size, int& taken)
-{
-    taken = 0;
-    for (;;)
-    {
-        const ssize_t result = read(handle, buffer, static_cast<size_t>(size));
-        if (result >= 0)
-        {
-            taken = static_cast<int>(result);
-            return NoError;
-        }
-        if (errno != EINTR)
-        {
-            return MapHostError(errno, ReadFault);
-        }
-    }
-}
-
-int HostWrite(int handle, const unsigned char* buffer, int size, int& taken)
-{
-    taken = 0;
-    while (taken < size)
-    {
-        const ssize_t result = write(handle, buffer + taken, static_cast<size_t>(size - taken));
-        if (result > 0)
-        {
-            taken += static_cast<int>(result);
-        }
-        else if (result == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
-        {
-            // No room left: the caller sees the short count.
-            return NoError;
-        }
-        else if (errno != EINTR)
-        {
-            return MapHostError(errno, WriteFault);
-        }
-    }
-    return NoError;
-}
-
-int HostClose(int handle)
-{
-    if (close(handle) != 0 && errno != EINTR)
-    {
-        return MapHostError(errno, WriteFault);
-    }
-    return NoError;
-}
-
-void HostWriteStandardOutput(const char* text, int length)
-{
-    int written = 0;
-    while (written < length)
-    {
-        const ssize_t result = write(STDOUT_FILENO, text + written, static_cast<size_t>(length - written));
-        if (result > 0)
-        {
-            written += static_cast<int>(result);
-        }
-        else if (result < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        else
-        {
-            return;
-        }
-    }
-}
-
-void HostExitProgram(int code)
-{
-    std::exit(code);
-}
-
 } // namespace
 
 int MapHostError(int systemError, int deviceFault)
 {
-    for (const ErrorMapping& mapping : errorMappings)
-    {
-        if (mapping.systemError == systemError)
-        {
-            return mapping.number;
-        }
-    }
-    return deviceFault;
+    return FindMapping(errorMappings, systemError, deviceFault);
 }
 
 constexpr FileServices hostFileServices = {
