@@ -43,7 +43,12 @@ bool Reader::Skip()
 
 void Reader::Tail(const std::string& why)
 {
-    const std::size_t start = TokenStart(text, furthest);
+    TailFrom(furthest, why);
+}
+
+void Reader::TailFrom(std::size_t offset, const std::string& why)
+{
+    const std::size_t start = TokenStart(text, offset);
     if (start < text.textEnd)
     {
         Warn(start, "this and the rest of the file are never read: " + why);
@@ -63,6 +68,16 @@ bool Reader::Repeated(Repeat repeat)
 
 void Reader::Warn(std::size_t offset, std::string message, Repeat repeat)
 {
+    Add(Weight::Warning, offset, std::move(message), repeat);
+}
+
+void Reader::Note(std::size_t offset, std::string message)
+{
+    Add(Weight::Note, offset, std::move(message), Repeat::None);
+}
+
+void Reader::Add(Weight weight, std::size_t offset, std::string message, Repeat repeat)
+{
     const int kind = static_cast<int>(repeat);
     if (repeat != Repeat::None && repeats[kind] > 0)
     {
@@ -74,12 +89,12 @@ void Reader::Warn(std::size_t offset, std::string message, Repeat repeat)
         repeats[kind] = 1;
         firsts[kind] = problems.size();
     }
-    problems.push_back({static_cast<long long>(offset), false, std::move(message), {}});
+    problems.push_back({static_cast<long long>(offset), weight, std::move(message), {}});
 }
 
 void Reader::Error(std::size_t offset, std::string message)
 {
-    problems.push_back({static_cast<long long>(offset), true, std::move(message), {}});
+    problems.push_back({static_cast<long long>(offset), Weight::Error, std::move(message), {}});
 }
 
 void Reader::Finish()

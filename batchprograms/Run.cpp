@@ -18,15 +18,28 @@
 namespace
 {
 
-const char runUsage[] = "usage: batchprograms run PROGRAM [-j N] [--report FILE [--resume]] [--progress | "
-                        "--no-progress] FOLDER... | [-0] -\n";
+const char runUsage[] = "usage: batchprograms run PROGRAM [-j N] [--check] [--report FILE [--resume]] "
+                        "[--progress | --no-progress] FOLDER... | [-0] -\n";
 
 using Clock = std::chrono::steady_clock;
 
 // A check before a folder's run: "" lets it run, anything else is the first
 // finding, which holds it.
-// FIXME: --check sets one once the checker gives its findings their weights.
 using Gate = std::string (*)(Program program, const std::string& folder);
+
+// --check's gate: the first error or warning of the folder's input.txt, read
+// in this process; notes change nothing in the result and let it run.
+std::string FirstHolding(Program program, const std::string& folder)
+{
+    for (const Finding& finding : CheckInput(program, folder))
+    {
+        if (finding.weight != Weight::Note)
+        {
+            return FindingLine(folder, finding);
+        }
+    }
+    return {};
+}
 
 struct RunOptions
 {
@@ -134,6 +147,10 @@ bool ParseOptions(int argc, char** argv, RunOptions& options, std::string& why)
         else if (argument == "-0")
         {
             options.nulSeparated = true;
+        }
+        else if (argument == "--check")
+        {
+            options.gate = FirstHolding;
         }
         else if (argument == "--resume")
         {
@@ -308,6 +325,7 @@ struct Tally
     // Failed runs by exit code, and folders not run (key -1).
     std::map<int, std::pair<long, std::string>> failures;
     std::vector<std::string> firstFailed;
+    std::vector<std::string> firstHeld;
 };
 
 constexpr std::size_t FirstFailedShown = 5;
@@ -562,6 +580,10 @@ class Runner
         else if (line.status == "held")
         {
             ++tally.held;
+            if (tally.firstHeld.size() < FirstFailedShown)
+            {
+                tally.firstHeld.push_back(line.check);
+            }
         }
         else
         {
@@ -673,6 +695,14 @@ class Runner
             for (const std::string& failed : tally.firstFailed)
             {
                 std::fprintf(stderr, "  %s\n", failed.c_str());
+            }
+        }
+        if (!tally.firstHeld.empty())
+        {
+            std::fprintf(stderr, "first held:\n");
+            for (const std::string& held : tally.firstHeld)
+            {
+                std::fprintf(stderr, "  %s\n", held.c_str());
             }
         }
         if (StopRequested() != 0)
