@@ -135,7 +135,7 @@ std::string OutputBlocked(const std::string& prefix)
 #elif defined(__unix__)
         if (access(output.c_str(), W_OK) != 0)
         {
-            return "output.txt cannot be written: " + std::string(std::strerror(errno));
+            return "output.txt cannot be written (" + std::string(std::strerror(errno)) + ")";
         }
 #endif
         return {};
@@ -144,7 +144,7 @@ std::string OutputBlocked(const std::string& prefix)
     // Windows keeps a folder's rights in lists that only an attempt tells.
     if (access(prefix.empty() ? "." : prefix.c_str(), W_OK) != 0)
     {
-        return "output.txt cannot be created in the folder: " + std::string(std::strerror(errno));
+        return "output.txt cannot be created in the folder (" + std::string(std::strerror(errno)) + ")";
     }
 #endif
     return {};
@@ -619,14 +619,18 @@ void ScanBytes(const InputText& text, Program program, const std::string& path, 
         // Each LF gets a CR, and one where it had one already loses it
         // again, so that a mixed file gets no second CR; a last line without
         // an LF is left to its own fix.
-        Add(problems, BareLineFeedWeight(text, program), counts.firstBare,
+        const Weight weight = BareLineFeedWeight(text, program);
+        const char* const unchanged =
+            weight == Weight::Warning ? ""
+            : program == Program::ToRoman
+                ? ", but toroman reads its number across LF as across a blank"
+                : ", but only separators follow in the line fromroman reads, and it "
+                  "passes over them";
+        Add(problems, weight, counts.firstBare,
             Count(counts.bareLineFeeds, "line ends", "lines end") +
                 " with LF alone, without CR, the first here: the programs see no line end there, so lines "
                 "run together" +
-                (program == Program::ToRoman ? ", but toroman reads its number across LF as across a blank"
-                 : program == Program::FromRoman
-                     ? ", but only separators follow in the line fromroman reads, and it passes over them"
-                     : ""),
+                unchanged,
             "sed -i -z 's/\\n/\\r\\n/g; s/\\r\\r\\n/\\r\\n/g' " + ShellWord(path));
     }
     if (counts.doubleReturns > 0)

@@ -18,7 +18,7 @@ namespace
 #define QUOTE "'"
 #endif
 
-#define CHECK_USAGE "batchprograms check PROGRAM [FOLDER | FOLDER/input.txt]...\n"
+#define CHECK_USAGE "batchprograms check PROGRAM [FOLDER...]\n"
 #define EXPLAIN_USAGE                                                                                        \
     "batchprograms explain " QUOTE "Runtime error NNN at SSSS:OOOO." QUOTE "\n"                              \
     "       batchprograms explain --list\n"
@@ -56,7 +56,8 @@ const char checkHelp[] =
     "Reads FOLDER/input.txt as PROGRAM reads it and reports each problem at its line and column.\n"
     "\n"
     "Reads input.txt of each FOLDER, or of the current folder when none is named, through the same\n"
-    "layer and in the same order as PROGRAM, and reports each problem as\n"
+    "layer and in the same order as PROGRAM (FOLDER/input.txt names FOLDER too), and asks whether\n"
+    "output.txt can be created there. Reports each problem as\n"
     "FOLDER/input.txt:LINE:COLUMN: error|warning|note: what is wrong, then a fix where there is one.\n"
     "An error stops PROGRAM with a run-time error (output.txt that cannot be created too); a warning\n"
     "lets it run on something other than what the file plainly says; a note changes nothing in its\n"
