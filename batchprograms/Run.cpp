@@ -445,12 +445,26 @@ class Runner
         startTimes.resize(children.size());
         bool listDone = false;
         bool stopped = false;
+        // One folder is made ready ahead, checked too under --check, while
+        // every slot runs: the check then takes its time beside the runs,
+        // not between the end of one and the start of the next.
+        bool ready = false;
+        std::string readyFolder;
         for (;;)
         {
-            while (!stopped && !reportFailed && running < options.jobs && !listDone)
+            while (!stopped && !reportFailed && (ready || !listDone))
             {
-                std::string folder;
-                const FolderList::Taken taken = list.Take(folder);
+                if (ready && running < options.jobs)
+                {
+                    Start(readyFolder);
+                    ready = false;
+                    continue;
+                }
+                if (ready)
+                {
+                    break;
+                }
+                const FolderList::Taken taken = list.Take(readyFolder);
                 if (taken == FolderList::NeedMore)
                 {
                     break;
@@ -460,13 +474,13 @@ class Runner
                     listDone = true;
                     break;
                 }
-                Begin(folder, done);
+                ready = Prepare(readyFolder, done);
             }
-            if (running == 0 && (listDone || stopped || reportFailed))
+            if (running == 0 && (!ready || stopped || reportFailed) && (listDone || stopped || reportFailed))
             {
                 break;
             }
-            const bool watchList = !listDone && !stopped && !reportFailed && running < options.jobs;
+            const bool watchList = !listDone && !stopped && !reportFailed && !ready;
             Ending ending;
             const int waited = WaitForChild(children.data(), options.jobs, watchList, !stopped,
                                             showProgress ? 100 : -1, ending);
@@ -496,7 +510,9 @@ class Runner
     }
 
   private:
-    void Begin(const std::string& folder, const FolderSet& done)
+    // Reports a folder that cannot run, was run before or is held; true
+    // when it is to run.
+    bool Prepare(const std::string& folder, const FolderSet& done)
     {
         ReportLine line;
         line.folder = folder;
@@ -505,17 +521,17 @@ class Runner
         {
             line.status = "failed";
             Record(line);
-            return;
+            return false;
         }
         if (done.count(key) != 0)
         {
             ++tally.doneBefore;
-            return;
+            return false;
         }
         if (!seen.insert(key).second)
         {
             ++tally.namedAgain;
-            return;
+            return false;
         }
         if (options.gate != nullptr)
         {
@@ -524,9 +540,17 @@ class Runner
             {
                 line.status = "held";
                 Record(line);
-                return;
+                return false;
             }
         }
+        return true;
+    }
+
+    // Starts the program in a prepared folder, in a free slot.
+    void Start(const std::string& folder)
+    {
+        ReportLine line;
+        line.folder = folder;
         std::size_t slot = 0;
         while (children[slot].process != 0)
         {
