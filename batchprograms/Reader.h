@@ -45,6 +45,15 @@ inline auto Words(const char* text)
 // "thing index of count".
 std::string Of(const char* thing, long long index, long long count);
 
+// Whether a number text that the grammar took stays within 16 bits, by the
+// grammar's own whole value of it: the plain body converts every character,
+// the other passes over leading zeros first; a test holds one to the other.
+namespace ReaderDetail
+{
+bool Fits16Plain(const unsigned char* token, std::size_t length);
+bool Fits16(const unsigned char* token, std::size_t length);
+} // namespace ReaderDetail
+
 class Reader
 {
   public:

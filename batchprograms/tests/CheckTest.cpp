@@ -1,15 +1,18 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/InputText.h"
+#include "batchprograms/Reader.h"
 #include "batchprograms/tests/Report.h"
 #include "common/Platform.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
@@ -652,3 +655,43 @@ TEST(CountControls, CountsLineEndsAndNulsBeforeTheMark)
 }
 
 } // namespace
+
+// The fast body of the 16-bit judgement against the plain one, over number
+// texts that the grammar takes: at the edges of 16 bits and of the grammar,
+// signed, hexadecimal, and behind runs of zeros up to a relation line's 255
+// characters, across the length where the fast body converts a copy.
+TEST(Fits16, AgreesWithThePlainBody)
+{
+    const char* const values[] = {"0",     "1",     "9999",    "32767",      "32768",     "65535",
+                                  "65536", "99999", "1000000", "2147483647", "$0",        "$7FFF",
+                                  "$8000", "$FFFF", "$10000",  "$7fffffff",  "$FFFFFFFF", "$ffff"};
+    const char* const signs[] = {"", "+", "-"};
+    const std::size_t zeroRuns[] = {0, 1, 3, 4, 5, 12, 13, 14, 15, 16, 250};
+    for (const char* value : values)
+    {
+        for (const char* sign : signs)
+        {
+            for (const std::size_t zeros : zeroRuns)
+            {
+                const std::string digits = value[0] == '$' ? std::string(value + 1) : std::string(value);
+                const std::string text =
+                    sign + std::string(value[0] == '$' ? "$" : "") + std::string(zeros, '0') + digits;
+                SCOPED_TRACE(text);
+                const auto* token = reinterpret_cast<const unsigned char*>(text.data());
+                EXPECT_EQ(ReaderDetail::Fits16(token, text.size()),
+                          ReaderDetail::Fits16Plain(token, text.size()));
+            }
+        }
+    }
+    // The plain body itself, at the edges.
+    const std::pair<const char*, bool> edges[] = {
+        {"32767", true}, {"32768", false}, {"-32768", true},     {"-32769", false},
+        {"$7FFF", true}, {"$8000", false}, {"000032768", false}, {"-0000032768", true}};
+    for (const auto& [text, fits] : edges)
+    {
+        SCOPED_TRACE(text);
+        const auto* token = reinterpret_cast<const unsigned char*>(text);
+        EXPECT_EQ(ReaderDetail::Fits16Plain(token, std::strlen(text)), fits);
+        EXPECT_EQ(ReaderDetail::Fits16(token, std::strlen(text)), fits);
+    }
+}
