@@ -134,8 +134,8 @@ expect "output.txt a folder" 1 '^blocked/input.txt: error: output.txt is a folde
 [ "$(listing)" = "$before" ] || fail "check changed or wrote a file"
 # Root may write anywhere, so the rights are tested for anyone else; Windows
 # keeps a folder's rights where only an attempt tells, so only a read-only
-# output.txt is known there.
-if [ "$(id -u)" != 0 ]; then
+# output.txt is known there, and a WASI command knows neither.
+if [ "$(id -u)" != 0 ] && [ "$suffix" != .wasm ]; then
     mkdir readonly
     printf '1994\r\n' >readonly/input.txt
     printf 'old\r\n' >readonly/output.txt
