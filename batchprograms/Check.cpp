@@ -8,10 +8,13 @@
 #include "common/TextFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
 {
+
+const char InputFileName[] = "input.txt";
 
 struct ProgramCheck
 {
@@ -55,30 +58,6 @@ std::string NotLoaded(const LoadOutcome& outcome)
     return {};
 }
 
-void Print(std::FILE* out, const std::string& path, InputText& text, const Problems& problems)
-{
-    for (const Problem& problem : problems)
-    {
-        const char* severity = problem.error ? "error" : "warning";
-        if (problem.offset >= 0)
-        {
-            long long line = 0;
-            long long column = 0;
-            LineAndColumn(text, static_cast<std::size_t>(problem.offset), line, column);
-            std::fprintf(out, "%s:%lld:%lld: %s: %s\n", path.c_str(), line, column, severity,
-                         problem.text.c_str());
-        }
-        else
-        {
-            std::fprintf(out, "%s: %s: %s\n", path.c_str(), severity, problem.text.c_str());
-        }
-        if (!problem.fix.empty())
-        {
-            std::fprintf(out, "  fix: %s\n", problem.fix.c_str());
-        }
-    }
-}
-
 // The file as the report names it: the folder as given, without the
 // separators it ends in.
 std::string ReportPath(std::string folder)
@@ -109,7 +88,7 @@ bool ProgramNamed(const std::string& name, Program& program)
     return false;
 }
 
-int CheckFolder(Program program, const std::string& folder, std::FILE* out)
+Findings CheckInput(Program program, const std::string& folder)
 {
     const std::string path = ReportPath(folder);
     const ProgramCheck& checked = programs[static_cast<int>(program)];
@@ -118,26 +97,91 @@ int CheckFolder(Program program, const std::string& folder, std::FILE* out)
     const LoadOutcome outcome = LoadInput(folder, text);
     if (const std::string why = NotLoaded(outcome); !why.empty())
     {
-        problems.push_back({-1, true, why, {}});
-    }
-    else if (text.size == 0)
-    {
-        problems.push_back({-1, false, std::string("the file is empty: ") + checked.empty, {}});
+        problems.push_back({-1, Weight::Error, why, {}});
     }
     else
     {
-        ScanBytes(text, path, problems);
-        const ServedInput served(text);
-        ClearPendingError();
-        Reader reader(text, problems, checked.name);
-        checked.check(reader);
-        reader.Finish();
-        reader.Close();
-        ClearPendingError();
+        if (!outcome.output.empty())
+        {
+            problems.push_back({-1,
+                                Weight::Error,
+                                outcome.output + ": " + checked.name + " stops with error " +
+                                    Number(AccessRefused) + " when it creates it, " +
+                                    ErrorMeaning(AccessRefused),
+                                {}});
+        }
+        if (text.size == 0)
+        {
+            problems.push_back({-1, Weight::Warning, std::string("the file is empty: ") + checked.empty, {}});
+        }
+        else
+        {
+            ScanBytes(text, program, path, problems);
+            const ServedInput served(text);
+            ClearPendingError();
+            Reader reader(text, problems, checked.name);
+            checked.check(reader);
+            reader.Finish();
+            reader.Close();
+            ClearPendingError();
+        }
     }
     std::stable_sort(problems.begin(), problems.end(),
                      [](const Problem& left, const Problem& right) { return left.offset < right.offset; });
-    Print(out, path, text, problems);
+    Findings findings;
+    findings.reserve(problems.size());
+    for (Problem& problem : problems)
+    {
+        long long line = 0;
+        long long column = 0;
+        if (problem.offset >= 0)
+        {
+            LineAndColumn(text, static_cast<std::size_t>(problem.offset), line, column);
+        }
+        findings.push_back({problem.weight, line, column, std::move(problem.text), std::move(problem.fix)});
+    }
     ReleaseInput(text);
-    return static_cast<int>(problems.size());
+    return findings;
+}
+
+std::string FindingLine(const std::string& folder, const Finding& finding)
+{
+    static const char* const weights[] = {"note", "warning", "error"};
+    std::string line = ReportPath(folder);
+    if (finding.line > 0)
+    {
+        line.append(":").append(Number(finding.line)).append(":").append(Number(finding.column));
+    }
+    line.append(": ").append(weights[static_cast<int>(finding.weight)]).append(": ").append(finding.text);
+    return line;
+}
+
+void PrintFindings(const std::string& folder, const Findings& findings, std::FILE* out)
+{
+    for (const Finding& finding : findings)
+    {
+        std::fprintf(out, "%s\n", FindingLine(folder, finding).c_str());
+        if (!finding.fix.empty())
+        {
+            std::fprintf(out, "  fix: %s\n", finding.fix.c_str());
+        }
+    }
+}
+
+int CheckFolder(Program program, const std::string& folder, std::FILE* out)
+{
+    const Findings findings = CheckInput(program, folder);
+    PrintFindings(folder, findings, out);
+    return static_cast<int>(findings.size());
+}
+
+std::string CheckedFolder(const std::string& argument)
+{
+    const std::size_t length = std::strlen(InputFileName);
+    if (argument.size() < length || argument.compare(argument.size() - length, length, InputFileName) != 0)
+    {
+        return argument;
+    }
+    const std::string folder = argument.substr(0, argument.size() - length);
+    return folder.empty() || IsSeparator(folder.back()) ? folder : argument;
 }

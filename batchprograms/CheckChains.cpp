@@ -55,15 +55,15 @@ bool StopsAtLimit(const TextView& number, unsigned char stop)
 }
 
 // One number text of a relation line: warns when it is no number, or beyond
-// 16 bits. Gives whether it is a number.
+// 16 bits. Gives whether it is a number, and its value as chains converts it.
 bool RelationNumberText(Reader& reader, std::size_t lineStart, const TextView& line,
-                        const RelationNumber& number, unsigned char letter)
+                        const RelationNumber& number, unsigned char letter, std::int16_t& value)
 {
     const TextView text = number.text;
     const std::size_t start = lineStart + static_cast<std::size_t>(text.first - line.first);
     const auto item = [letter] { return std::string("its ") + static_cast<char>(letter) + " item"; };
     // The program's own conversion; only a 0 can be a text that is no number.
-    const std::int16_t value = number;
+    value = number;
     // Eleven characters from a digit 1 to 9 are no number, either way they
     // go on: past 2147483647 or not wholly digits. Once such a line is
     // reported, the next is only counted.
@@ -148,10 +148,10 @@ void CheckRelation(Reader& reader, std::size_t lineStart, std::int16_t countC)
                     Repeat::NoItem);
         return;
     }
-    const bool highIsNumber = RelationNumberText(reader, lineStart, line, highNumber, highLetter);
-    const bool lowIsNumber = RelationNumberText(reader, lineStart, line, lowNumber, lowLetter);
-    const std::int16_t high = highNumber;
-    const std::int16_t low = lowNumber;
+    std::int16_t high = 0;
+    std::int16_t low = 0;
+    const bool highIsNumber = RelationNumberText(reader, lineStart, line, highNumber, highLetter, high);
+    const bool lowIsNumber = RelationNumberText(reader, lineStart, line, lowNumber, lowLetter, low);
     const std::size_t highStart = lineStart + static_cast<std::size_t>(highNumber.text.first - line.first);
     const std::size_t lowStart = lineStart + static_cast<std::size_t>(lowNumber.text.first - line.first);
     if (!highIsNumber || !lowIsNumber)

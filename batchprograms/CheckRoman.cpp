@@ -4,6 +4,8 @@
 
 #include "roman/Numerals.h"
 
+#include <utility>
+
 void CheckToRoman(Reader& reader)
 {
     std::int16_t n = 0;
@@ -11,7 +13,12 @@ void CheckToRoman(Reader& reader)
     {
         return;
     }
-    reader.Tail("toroman reads only the first number");
+    // The number's line ends at an LF alone too, where the layer skips on to
+    // a CR: what follows it is as unread as after CR LF.
+    const InputText& text = reader.text;
+    const std::size_t lineEnd = std::min(FindIn(text, '\r', reader.tokenEnd, text.textEnd),
+                                         FindIn(text, '\n', reader.tokenEnd, text.textEnd));
+    reader.TailFrom(lineEnd, "toroman reads only the first number");
 }
 
 void CheckFromRoman(Reader& reader)
@@ -27,6 +34,8 @@ void CheckFromRoman(Reader& reader)
     const bool refused = PendingError() == InvalidNumber;
     ClearPendingError();
     int letters = 0;
+    int firstLetter = 0;
+    int lastLetter = 0;
     int passed = 0;
     int firstPassed = 0;
     int firstRefused = 0;
@@ -41,7 +50,8 @@ void CheckFromRoman(Reader& reader)
         }
         if (letter)
         {
-            ++letters;
+            firstLetter = letters++ == 0 ? i : firstLetter;
+            lastLetter = i;
         }
         else if (character <= ' ')
         {
@@ -67,13 +77,26 @@ void CheckFromRoman(Reader& reader)
                      message + ": fromroman stops with error 106");
         return;
     }
+    // Passed over before the first letter or after the last, they change
+    // nothing; between two letters they join what may be two numerals.
+    bool between = false;
+    for (int i = firstLetter + 1; i < lastLetter; ++i)
+    {
+        between = between || numeral.chars[i] <= ' ';
+    }
     if (passed > 0)
     {
-        reader.Warn(
-            static_cast<std::size_t>(firstPassed - 1),
-            Number(passed) + (passed == 1 ? " character" : " characters") +
-                " of the numeral's line other than the numeral letters, the first here (blanks, tabs, "
-                "control characters): fromroman passes over them");
+        std::string message = Number(passed) + (passed == 1 ? " character" : " characters") +
+                              " of the numeral's line other than the numeral letters, the first here "
+                              "(blanks, tabs, control characters): fromroman passes over them";
+        if (between)
+        {
+            reader.Warn(static_cast<std::size_t>(firstPassed - 1), std::move(message));
+        }
+        else
+        {
+            reader.Note(static_cast<std::size_t>(firstPassed - 1), message + ", around the numeral");
+        }
     }
     if (letters == 0)
     {

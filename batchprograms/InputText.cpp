@@ -1,6 +1,7 @@
 #include "batchprograms/InputText.h"
 
 #include "common/TextCodes.h"
+#include "common/TextFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,9 +27,9 @@ using TextFileDetail::EndOfFileMark;
 using TextFileDetail::LineFeed;
 using TextFileDetail::Separator;
 
-void Add(Problems& problems, std::size_t offset, std::string text, std::string fix = {})
+void Add(Problems& problems, Weight weight, std::size_t offset, std::string text, std::string fix = {})
 {
-    problems.push_back({static_cast<long long>(offset), false, std::move(text), std::move(fix)});
+    problems.push_back({static_cast<long long>(offset), weight, std::move(text), std::move(fix)});
 }
 
 std::string Count(std::size_t count, const char* one, const char* many)
@@ -75,6 +76,7 @@ constexpr int MinimumRoom = 1 << 16;
 constexpr int MaximumRead = 1 << 30;
 
 const char InputName[] = "input.txt";
+const char OutputName[] = "output.txt";
 
 // The host's record of a file by name, with sizes of 64 bits on every host.
 // The C calls, not std::filesystem, which WASI's libc++ lacks.
@@ -109,6 +111,43 @@ long long RegularSize(const std::string& name)
         return -1;
     }
     return static_cast<long long>(status.st_size);
+}
+
+// Why output.txt cannot be created or written where prefix names its folder
+// ("" for the current one), or empty; asked of the host without creating or
+// changing anything. Under WASI only what stat tells is known: the runtime's
+// grants decide the rest.
+std::string OutputBlocked(const std::string& prefix)
+{
+    const std::string output = prefix + OutputName;
+    FileStatus status;
+    if (StatusOf(output, status) == 0)
+    {
+        if (S_ISDIR(status.st_mode))
+        {
+            return "output.txt is a folder";
+        }
+#if defined(_WIN32)
+        if ((status.st_mode & _S_IWRITE) == 0)
+        {
+            return "output.txt is read-only";
+        }
+#elif defined(__unix__)
+        if (access(output.c_str(), W_OK) != 0)
+        {
+            return "output.txt cannot be written (" + std::string(std::strerror(errno)) + ")";
+        }
+#endif
+        return {};
+    }
+#if defined(__unix__)
+    // Windows keeps a folder's rights in lists that only an attempt tells.
+    if (access(prefix.empty() ? "." : prefix.c_str(), W_OK) != 0)
+    {
+        return "output.txt cannot be created in the folder (" + std::string(std::strerror(errno)) + ")";
+    }
+#endif
+    return {};
 }
 
 // Whether the folder of that name can be entered, as a user does before a
@@ -400,6 +439,7 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     platform.close(handle);
     outcome.sizeAfter = RegularSize(name);
     outcome.characters = static_cast<long long>(count);
+    outcome.output = OutputBlocked(rest);
 #if defined(__unix__)
     if (!entered.Leave(&outcome.reason))
     {
@@ -502,14 +542,71 @@ std::size_t TokenStart(const InputText& text, std::size_t offset)
     return offset;
 }
 
-void ScanBytes(const InputText& text, const std::string& path, Problems& problems)
+namespace
+{
+
+// toroman reads only its first number and fromroman only its first line:
+// what a line end does after those is never seen.
+bool FirstLineOnly(Program program)
+{
+    return program == Program::ToRoman || program == Program::FromRoman;
+}
+
+// LF without CR changes toroman's result never: its number is read across
+// LF as across a blank. It changes fromroman's only where the line that it
+// reads, up to the first CR and at most 255 characters, holds more than
+// separators after the first LF, which its conversion passes over. Every
+// other program reads lines, whose ends it then misses.
+Weight BareLineFeedWeight(const InputText& text, Program program)
+{
+    if (program == Program::ToRoman)
+    {
+        return Weight::Note;
+    }
+    if (program != Program::FromRoman)
+    {
+        return Weight::Warning;
+    }
+    const std::size_t first = text.controls.firstBare;
+    const std::size_t read =
+        std::min(FindIn(text, CarriageReturn, 0, text.textEnd), static_cast<std::size_t>(MaxStringLength));
+    for (std::size_t at = first; at < read; ++at)
+    {
+        if (At(text, at) > Separator)
+        {
+            return Weight::Warning;
+        }
+    }
+    return Weight::Note;
+}
+
+// Whether the characters from first to the file's end are only line ends,
+// blanks, tabs and codes 26: read or not, they read as empty lines and the
+// end of the text.
+bool OnlyLineEnds(const InputText& text, std::size_t first)
+{
+    for (std::size_t at = first; at < text.size; ++at)
+    {
+        const unsigned char character = At(text, at);
+        if (character != CarriageReturn && character != LineFeed && character != ' ' && character != '\t' &&
+            character != EndOfFileMark)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void ScanBytes(const InputText& text, Program program, const std::string& path, Problems& problems)
 {
     const unsigned char* const bytes = Span(text, 0);
     const std::size_t size = text.size;
     const std::size_t end = text.textEnd;
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     {
-        Add(problems, 0,
+        Add(problems, Weight::Warning, 0,
             "the file starts with a UTF-8 byte-order mark: its three characters are read as part of the "
             "first "
             "number or line",
@@ -517,7 +614,7 @@ void ScanBytes(const InputText& text, const std::string& path, Problems& problem
     }
     else if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
     {
-        Add(problems, 0,
+        Add(problems, Weight::Warning, 0,
             "the file starts with a UTF-16 byte-order mark: it is UTF-16 text, whose every second character "
             "is a "
             "NUL or another code to the programs",
@@ -531,39 +628,47 @@ void ScanBytes(const InputText& text, const std::string& path, Problems& problem
         // Each LF gets a CR, and one where it had one already loses it
         // again, so that a mixed file gets no second CR; a last line without
         // an LF is left to its own fix.
-        Add(problems, counts.firstBare,
+        const Weight weight = BareLineFeedWeight(text, program);
+        const char* const unchanged =
+            weight == Weight::Warning ? ""
+            : program == Program::ToRoman
+                ? ", but toroman reads its number across LF as across a blank"
+                : ", but only separators follow in the line fromroman reads, and it "
+                  "passes over them";
+        Add(problems, weight, counts.firstBare,
             Count(counts.bareLineFeeds, "line ends", "lines end") +
                 " with LF alone, without CR, the first here: the programs see no line end there, so lines "
-                "run "
-                "together",
+                "run together" +
+                unchanged,
             "sed -i -z 's/\\n/\\r\\n/g; s/\\r\\r\\n/\\r\\n/g' " + ShellWord(path));
     }
     if (counts.doubleReturns > 0)
     {
         // The whole file is one text to sed -z, so that runs of CR anywhere
         // in it, not only at the end of a line between LFs, become one CR.
-        Add(problems, counts.firstDouble,
+        Add(problems, FirstLineOnly(program) ? Weight::Note : Weight::Warning, counts.firstDouble,
             Count(counts.doubleReturns, "line end holds", "line ends hold") +
                 " CR CR, the first here: the second CR ends an empty line of its own",
             "sed -i -z 's/\\r\\r*/\\r/g' " + ShellWord(path));
     }
     if (counts.nulCount > 0)
     {
-        Add(problems, counts.firstNul,
+        Add(problems, Weight::Warning, counts.firstNul,
             Count(counts.nulCount, "NUL character", "NUL characters") +
                 " (code 0), the first here: a number read passes over them as a separator, a line read keeps "
                 "them");
     }
     if (end + 1 < size)
     {
-        Add(problems, end,
+        Add(problems, OnlyLineEnds(text, end + 1) ? Weight::Note : Weight::Warning, end,
             "a code 26 ends the readable text here: the " +
                 Count(size - end - 1, "character after it is", "characters after it are") + " never read");
     }
     if (end > 0 && At(text, end - 1) != CarriageReturn && At(text, end - 1) != LineFeed)
     {
         // The line end goes before a code 26, where the text ends.
-        Add(problems, end - 1, "the last line has no line end",
+        // The layer ends a line at the end of the text as at CR LF.
+        Add(problems, Weight::Note, end - 1, "the last line has no line end",
             end == size ? "printf '\\r\\n' >>" + ShellWord(path)
                         : "sed -i -z '0,/\\x1A/s//\\r\\n&/' " + ShellWord(path));
     }

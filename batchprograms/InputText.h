@@ -104,6 +104,8 @@ struct LoadOutcome
     long long sizeBefore = -1;
     long long sizeAfter = -1;
     long long characters = 0;
+    // Why the program cannot create output.txt beside input.txt, or empty.
+    std::string output;
 };
 
 // Whether the character separates the folders of a path: '/' alone, and on
@@ -112,9 +114,9 @@ bool IsSeparator(char character);
 
 // Reads folder/input.txt, or input.txt of the current folder when folder is
 // empty, whole through one handle of the host's file services, and counts
-// it. The current folder is the same after as before, however deep either
-// lies: only a path too long for the host is entered part by part, and left
-// again by a handle to the starting folder.
+// it, and asks whether output.txt can be created there, creating nothing. The current folder is the same
+// after as before, however deep either lies: only a path too long for the host is entered part by part, and
+// left again by a handle to the starting folder.
 LoadOutcome LoadInput(const std::string& folder, InputText& text);
 
 // Forgets the file's characters.
@@ -149,5 +151,6 @@ bool CrossesLineEnd(const InputText& text, std::size_t first, std::size_t last);
 std::size_t TokenStart(const InputText& text, std::size_t offset);
 
 // LF without CR, CR CR, byte-order marks, NUL, an early code 26 and a last
-// line without a line end. The fixes name the file as path does.
-void ScanBytes(const InputText& text, const std::string& path, Problems& problems);
+// line without a line end, each weighed for the program. The fixes name the
+// file as path does.
+void ScanBytes(const InputText& text, Program program, const std::string& path, Problems& problems);

@@ -2,6 +2,8 @@
 // that the problems print in the order of their places.
 #pragma once
 
+#include "batchprograms/Check.h"
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,7 @@ struct Problem
 {
     // The character the problem names, or -1 for the file as a whole.
     long long offset;
-    bool error;
+    Weight weight;
     std::string text;
     // A command or step that repairs it, or empty.
     std::string fix;

@@ -3,6 +3,7 @@
 #include "batchprograms/Explain.h"
 #include "common/NumberGrammar.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -43,7 +44,12 @@ bool Reader::Skip()
 
 void Reader::Tail(const std::string& why)
 {
-    const std::size_t start = TokenStart(text, furthest);
+    TailFrom(furthest, why);
+}
+
+void Reader::TailFrom(std::size_t offset, const std::string& why)
+{
+    const std::size_t start = TokenStart(text, offset);
     if (start < text.textEnd)
     {
         Warn(start, "this and the rest of the file are never read: " + why);
@@ -63,6 +69,16 @@ bool Reader::Repeated(Repeat repeat)
 
 void Reader::Warn(std::size_t offset, std::string message, Repeat repeat)
 {
+    Add(Weight::Warning, offset, std::move(message), repeat);
+}
+
+void Reader::Note(std::size_t offset, std::string message)
+{
+    Add(Weight::Note, offset, std::move(message), Repeat::None);
+}
+
+void Reader::Add(Weight weight, std::size_t offset, std::string message, Repeat repeat)
+{
     const int kind = static_cast<int>(repeat);
     if (repeat != Repeat::None && repeats[kind] > 0)
     {
@@ -74,12 +90,12 @@ void Reader::Warn(std::size_t offset, std::string message, Repeat repeat)
         repeats[kind] = 1;
         firsts[kind] = problems.size();
     }
-    problems.push_back({static_cast<long long>(offset), false, std::move(message), {}});
+    problems.push_back({static_cast<long long>(offset), weight, std::move(message), {}});
 }
 
 void Reader::Error(std::size_t offset, std::string message)
 {
-    problems.push_back({static_cast<long long>(offset), true, std::move(message), {}});
+    problems.push_back({static_cast<long long>(offset), Weight::Error, std::move(message), {}});
 }
 
 void Reader::Finish()
@@ -114,7 +130,15 @@ bool Reader::Fine(std::size_t offset)
     return false;
 }
 
-bool Reader::Fits16(const unsigned char* token, std::size_t length)
+bool ReaderDetail::Fits16Plain(const unsigned char* token, std::size_t length)
+{
+    long long whole = 0;
+    int stop = 0;
+    TextFileDetail::ConvertWholeNumber(token, static_cast<int>(length), whole, stop);
+    return whole >= INT16_MIN && whole <= INT16_MAX;
+}
+
+bool ReaderDetail::Fits16(const unsigned char* token, std::size_t length)
 {
     // Four characters name at most 9999, or $FFF: most tokens need no
     // conversion.
@@ -122,8 +146,31 @@ bool Reader::Fits16(const unsigned char* token, std::size_t length)
     {
         return true;
     }
-    long long whole = 0;
-    int stop = 0;
-    TextFileDetail::ConvertWholeNumber(token, static_cast<int>(length), whole, stop);
-    return whole >= INT16_MIN && whole <= INT16_MAX;
+    // Leading zeros add nothing to the whole value, and a relation line pads
+    // its numbers with up to 255 of them: only the sign, the $ and the
+    // digits after the zeros are converted, in one step over the zeros.
+    std::size_t start = token[0] == '+' || token[0] == '-' ? 1 : 0;
+    start += start < length && token[start] == '$' ? 1 : 0;
+    const std::size_t zeros =
+        start < length
+            ? static_cast<std::size_t>(CharacterRun(token + start, static_cast<int>(length - start), '0'))
+            : 0;
+    unsigned char shortened[16];
+    const std::size_t rest = length - start - zeros;
+    if (zeros == 0 || rest > sizeof shortened - start)
+    {
+        return Fits16Plain(token, length);
+    }
+    if (rest == 0)
+    {
+        return true;
+    }
+    std::copy_n(token, start, shortened);
+    std::copy_n(token + start + zeros, rest, shortened + start);
+    return Fits16Plain(shortened, start + rest);
+}
+
+bool Reader::Fits16(const unsigned char* token, std::size_t length)
+{
+    return ReaderDetail::Fits16(token, length);
 }

@@ -45,6 +45,15 @@ inline auto Words(const char* text)
 // "thing index of count".
 std::string Of(const char* thing, long long index, long long count);
 
+// Whether a number text that the grammar took stays within 16 bits, by the
+// grammar's own whole value of it: the plain body converts every character,
+// the other passes over leading zeros first; a test holds one to the other.
+namespace ReaderDetail
+{
+bool Fits16Plain(const unsigned char* token, std::size_t length);
+bool Fits16(const unsigned char* token, std::size_t length);
+} // namespace ReaderDetail
+
 class Reader
 {
   public:
@@ -124,6 +133,10 @@ class Reader
     // program never reads, with why.
     void Tail(const std::string& why);
 
+    // The same from offset on, for a program that reads less than a pass
+    // consumed.
+    void TailFrom(std::size_t offset, const std::string& why);
+
     // Warns once of the end of the text met before what the program reads.
     template <typename What> void TextEnds(const What& what)
     {
@@ -170,6 +183,8 @@ class Reader
 
     void Warn(std::size_t offset, std::string message, Repeat repeat = Repeat::None);
 
+    void Note(std::size_t offset, std::string message);
+
     void Error(std::size_t offset, std::string message);
 
     // Says how often each repeated warning came.
@@ -183,6 +198,8 @@ class Reader
     const char* program;
 
   private:
+    void Add(Weight weight, std::size_t offset, std::string message, Repeat repeat);
+
     // False, with the problem reported, when an operation failed; notes
     // how far the passes have read.
     bool Fine(std::size_t offset);

@@ -18,15 +18,28 @@
 namespace
 {
 
-const char runUsage[] = "usage: batchprograms run PROGRAM [-j N] [--report FILE [--resume]] [--progress | "
-                        "--no-progress] FOLDER... | [-0] -\n";
+const char runUsage[] = "usage: batchprograms run PROGRAM [-j N] [--check] [--report FILE [--resume]] "
+                        "[--progress | --no-progress] FOLDER... | [-0] -\n";
 
 using Clock = std::chrono::steady_clock;
 
 // A check before a folder's run: "" lets it run, anything else is the first
 // finding, which holds it.
-// FIXME: --check sets one once the checker gives its findings their weights.
 using Gate = std::string (*)(Program program, const std::string& folder);
+
+// --check's gate: the first error or warning of the folder's input.txt, read
+// in this process; notes change nothing in the result and let it run.
+std::string FirstHolding(Program program, const std::string& folder)
+{
+    for (const Finding& finding : CheckInput(program, folder))
+    {
+        if (finding.weight != Weight::Note)
+        {
+            return FindingLine(folder, finding);
+        }
+    }
+    return {};
+}
 
 struct RunOptions
 {
@@ -134,6 +147,10 @@ bool ParseOptions(int argc, char** argv, RunOptions& options, std::string& why)
         else if (argument == "-0")
         {
             options.nulSeparated = true;
+        }
+        else if (argument == "--check")
+        {
+            options.gate = FirstHolding;
         }
         else if (argument == "--resume")
         {
@@ -308,6 +325,7 @@ struct Tally
     // Failed runs by exit code, and folders not run (key -1).
     std::map<int, std::pair<long, std::string>> failures;
     std::vector<std::string> firstFailed;
+    std::vector<std::string> firstHeld;
 };
 
 constexpr std::size_t FirstFailedShown = 5;
@@ -427,12 +445,26 @@ class Runner
         startTimes.resize(children.size());
         bool listDone = false;
         bool stopped = false;
+        // One folder is made ready ahead, checked too under --check, while
+        // every slot runs: the check then takes its time beside the runs,
+        // not between the end of one and the start of the next.
+        bool ready = false;
+        std::string readyFolder;
         for (;;)
         {
-            while (!stopped && !reportFailed && running < options.jobs && !listDone)
+            while (!stopped && !reportFailed && (ready || !listDone))
             {
-                std::string folder;
-                const FolderList::Taken taken = list.Take(folder);
+                if (ready && running < options.jobs)
+                {
+                    Start(readyFolder);
+                    ready = false;
+                    continue;
+                }
+                if (ready)
+                {
+                    break;
+                }
+                const FolderList::Taken taken = list.Take(readyFolder);
                 if (taken == FolderList::NeedMore)
                 {
                     break;
@@ -442,13 +474,13 @@ class Runner
                     listDone = true;
                     break;
                 }
-                Begin(folder, done);
+                ready = Prepare(readyFolder, done);
             }
-            if (running == 0 && (listDone || stopped || reportFailed))
+            if (running == 0 && (!ready || stopped || reportFailed) && (listDone || stopped || reportFailed))
             {
                 break;
             }
-            const bool watchList = !listDone && !stopped && !reportFailed && running < options.jobs;
+            const bool watchList = !listDone && !stopped && !reportFailed && !ready;
             Ending ending;
             const int waited = WaitForChild(children.data(), options.jobs, watchList, !stopped,
                                             showProgress ? 100 : -1, ending);
@@ -478,7 +510,9 @@ class Runner
     }
 
   private:
-    void Begin(const std::string& folder, const FolderSet& done)
+    // Reports a folder that cannot run, was run before or is held; true
+    // when it is to run.
+    bool Prepare(const std::string& folder, const FolderSet& done)
     {
         ReportLine line;
         line.folder = folder;
@@ -487,17 +521,17 @@ class Runner
         {
             line.status = "failed";
             Record(line);
-            return;
+            return false;
         }
         if (done.count(key) != 0)
         {
             ++tally.doneBefore;
-            return;
+            return false;
         }
         if (!seen.insert(key).second)
         {
             ++tally.namedAgain;
-            return;
+            return false;
         }
         if (options.gate != nullptr)
         {
@@ -506,9 +540,17 @@ class Runner
             {
                 line.status = "held";
                 Record(line);
-                return;
+                return false;
             }
         }
+        return true;
+    }
+
+    // Starts the program in a prepared folder, in a free slot.
+    void Start(const std::string& folder)
+    {
+        ReportLine line;
+        line.folder = folder;
         std::size_t slot = 0;
         while (children[slot].process != 0)
         {
@@ -562,6 +604,10 @@ class Runner
         else if (line.status == "held")
         {
             ++tally.held;
+            if (tally.firstHeld.size() < FirstFailedShown)
+            {
+                tally.firstHeld.push_back(line.check);
+            }
         }
         else
         {
@@ -673,6 +719,14 @@ class Runner
             for (const std::string& failed : tally.firstFailed)
             {
                 std::fprintf(stderr, "  %s\n", failed.c_str());
+            }
+        }
+        if (!tally.firstHeld.empty())
+        {
+            std::fprintf(stderr, "first held:\n");
+            for (const std::string& held : tally.firstHeld)
+            {
+                std::fprintf(stderr, "  %s\n", held.c_str());
             }
         }
         if (StopRequested() != 0)

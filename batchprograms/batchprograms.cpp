@@ -3,6 +3,7 @@
 #include "batchprograms/Picture.h"
 #include "batchprograms/Run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,7 +24,7 @@ namespace
     "       batchprograms explain --list\n"
 #define SHOW_USAGE "batchprograms show PROGRAM [FOLDER]\n"
 #define RUN_USAGE                                                                                            \
-    "batchprograms run PROGRAM [-j N] [--report FILE [--resume]] [--progress | --no-progress]\n"             \
+    "batchprograms run PROGRAM [-j N] [--check] [--report FILE [--resume]] [--progress | --no-progress]\n"   \
     "                          FOLDER... | [-0] -\n"
 
 const char usage[] = "usage: " CHECK_USAGE "       " EXPLAIN_USAGE "       " SHOW_USAGE "       " RUN_USAGE
@@ -44,8 +45,8 @@ const char help[] =
     "  -V, --version  print the version and exit\n"
     "\n"
     "Exit status:\n"
-    "  0  nothing reported, or the line explained\n"
-    "  1  a problem reported (a warning too), or a line that names no check or is no error line\n"
+    "  0  nothing reported but notes, or the line explained\n"
+    "  1  an error or a warning reported, or a line that names no check or is no error line\n"
     "  2  a usage error\n"
     "\n"
     "See batchprograms COMMAND --help, and man batchprograms.\n";
@@ -55,16 +56,19 @@ const char checkHelp[] =
     "Reads FOLDER/input.txt as PROGRAM reads it and reports each problem at its line and column.\n"
     "\n"
     "Reads input.txt of each FOLDER, or of the current folder when none is named, through the same\n"
-    "layer and in the same order as PROGRAM, and reports each problem as\n"
-    "FOLDER/input.txt:LINE:COLUMN: error|warning: what is wrong, then a fix where there is one.\n"
-    "PROGRAM is chains, rects, axisrects, toroman, fromroman or members. Writes no file.\n"
+    "layer and in the same order as PROGRAM (FOLDER/input.txt names FOLDER too), and asks whether\n"
+    "output.txt can be created there. Reports each problem as\n"
+    "FOLDER/input.txt:LINE:COLUMN: error|warning|note: what is wrong, then a fix where there is one.\n"
+    "An error stops PROGRAM with a run-time error (output.txt that cannot be created too); a warning\n"
+    "lets it run on something other than what the file plainly says; a note changes nothing in its\n"
+    "result. PROGRAM is chains, rects, axisrects, toroman, fromroman or members. Writes no file.\n"
     "\n"
     "Options:\n"
     "  -h, --help  print this help and exit\n"
     "\n"
     "Exit status:\n"
-    "  0  nothing reported for any folder\n"
-    "  1  a problem reported for a folder (a warning too)\n"
+    "  0  nothing reported for any folder, or only notes\n"
+    "  1  an error or a warning reported for a folder\n"
     "  2  a usage error\n";
 
 const char explainHelp[] =
@@ -107,6 +111,8 @@ const char runHelp[] =
     "\n"
     "Options:\n"
     "  -j, --jobs N     at most N runs at once (default: the processors this process may use)\n"
+    "  --check          check each folder as batchprograms check does before its run, and hold one\n"
+    "                   with an error or a warning: not run, output.txt untouched, reported held\n"
     "  --report FILE    write one JSON line for each folder as it ends\n"
     "  --resume         with --report: leave out the folders FILE lists as ok, and append\n"
     "  --progress       draw the progress line (default: only when standard error is a terminal)\n"
@@ -175,17 +181,26 @@ int RunCheck(int count, char** arguments)
                                     : "the program is one of chains, rects, axisrects, "
                                       "toroman, fromroman and members");
     }
-    int problems = 0;
+    // Notes change nothing in a result: only errors and warnings end 1.
+    int holding = 0;
+    const auto check = [&](const std::string& folder)
+    {
+        const Findings findings = CheckInput(program, folder);
+        PrintFindings(folder, findings, stdout);
+        holding += static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                                  [](const Finding& finding)
+                                                  { return finding.weight != Weight::Note; }));
+    };
     if (count == 1)
     {
-        problems += CheckFolder(program, "", stdout);
+        check("");
     }
     for (int index = 1; index < count; ++index)
     {
-        problems += CheckFolder(program, arguments[index], stdout);
+        check(CheckedFolder(arguments[index]));
     }
     std::fflush(stdout);
-    return problems > 0 ? 1 : 0;
+    return holding > 0 ? 1 : 0;
 }
 
 } // namespace

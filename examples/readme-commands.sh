@@ -93,8 +93,9 @@ if [ $have_checker = 1 ]; then
     run 'batchprograms check axisrects ~/jobs/lf' || problem "the check still reports the fixed file"
 fi
 
-# The many-folder runs: first and lf pass the check and run, broken passes the
-# check and then fails, since its output.txt is a directory.
+# The many-folder runs: first and lf pass the check and run; broken's
+# output.txt is a directory, which the check reports, so that a one-liner
+# runs nothing, and which its run, without the check, fails on.
 mkdir -p "$HOME/jobs/broken/output.txt"
 cp "$HOME/jobs/first/input.txt" "$HOME/jobs/broken/input.txt"
 check_line='batchprograms check axisrects ~/jobs/*/ &&'
@@ -116,6 +117,15 @@ for name in xargs parallel ssh; do
         continue
     fi
     rm -f "$HOME"/jobs/{first,lf}/output.txt
+    if [ $have_checker = 1 ]; then
+        if run "$block"; then
+            problem "the $name one-liner ends with exit code 0 though the check reports an error"
+        fi
+        grep -q "^$HOME/jobs/broken/input.txt: error: output.txt is a folder" "$work/out" ||
+            problem "the $name one-liner's check does not report broken's output.txt"
+        [ -e "$HOME/jobs/first/output.txt" ] && problem "the $name one-liner runs a folder though the check failed"
+        block=${block#"$check_line"}
+    fi
     if run "$block"; then
         problem "the $name one-liner ends with exit code 0 though a folder failed"
     fi
@@ -166,6 +176,25 @@ for name in run find pipe; do
     done
 done
 rm -f "$HOME"/jobs/report*.jsonl
+
+# With --check broken is held before its run, with the checker's finding,
+# and the others run.
+check_block='batchprograms run axisrects --check --report ~/jobs/report.jsonl ~/jobs/*/'
+shown "$check_block"
+if [ $have_checker = 1 ]; then
+    rm -f "$HOME"/jobs/{first,lf}/output.txt
+    if run "$check_block"; then
+        problem "the --check block ends with exit code 0 though a folder was held"
+    fi
+    report=$HOME/jobs/report.jsonl
+    grep -qE '^\{"folder":"[^"]*/jobs/broken/?","status":"held","exit":null,.*"check":"[^"]*broken/input.txt: error: output.txt is a folder' "$report" ||
+        problem "the --check block does not report broken as held for its output.txt"
+    for folder in first lf; do
+        cmp -s "$HOME/jobs/$folder/output.txt" <(printf '1 4 2 3\r\n') ||
+            problem "the --check block does not run axisrects in ~/jobs/$folder"
+    done
+    rm -f "$HOME"/jobs/report*.jsonl
+fi
 
 # The test suite's one-line command is the one CI runs first.
 suite='cmake --workflow --preset default'

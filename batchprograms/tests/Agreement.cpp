@@ -4,15 +4,24 @@
 // A program that stops with an error must meet a checker error of the same
 // number at a token of the file; a checker error means the program stops; a
 // file with LF line ends alone, a byte-order mark or an early code 26 gets
-// at least a warning. Exit status 1 when any file disagrees.
+// a finding. A file with notes and nothing else must give the same result,
+// exit code and output.txt, as its plain reading: the file with the fix of
+// each finding applied, its codes 26 taken out as an editor shows them, and
+// for fromroman the separators around its numeral left out. Exit status 1
+// when any file disagrees. The warnings of the byte scan that have a fix are
+// repaired the same way and counted by whether the result changed: those
+// are warnings because the change cannot be decided in general, so a same
+// result there is no disagreement.
 #include "batchprograms/Check.h"
 #include "batchprograms/tests/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -147,7 +156,7 @@ void Mutate(std::string& text)
     {
         const std::size_t at =
             text.empty() ? 0 : static_cast<std::size_t>(Below(static_cast<int>(text.size())));
-        switch (Below(10))
+        switch (Below(11))
         {
         case 0:
             for (std::size_t found = text.find("\r\n"); found != std::string::npos;
@@ -195,6 +204,12 @@ void Mutate(std::string& text)
             }
             break;
         }
+        case 9:
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            {
+                text.pop_back();
+            }
+            break;
         default:
             if (!text.empty())
             {
@@ -204,6 +219,115 @@ void Mutate(std::string& text)
         }
     }
 }
+
+// The findings of each weight in a report.
+struct Weights
+{
+    int errors = 0;
+    int warnings = 0;
+    int notes = 0;
+};
+
+Weights WeightsOf(const std::string& report)
+{
+    Weights weights;
+    for (std::size_t at = 0; at < report.size();)
+    {
+        const std::size_t end = std::min(report.find('\n', at), report.size());
+        const std::string line = report.substr(at, end - at);
+        if (line.rfind("  fix: ", 0) != 0)
+        {
+            weights.errors += line.find(": error: ") != std::string::npos ? 1 : 0;
+            weights.warnings += line.find(": warning: ") != std::string::npos ? 1 : 0;
+            weights.notes += line.find(": note: ") != std::string::npos ? 1 : 0;
+        }
+        at = end + 1;
+    }
+    return weights;
+}
+
+// Every match of from replaced by to, left to right.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t found = text.find(from); found != std::string::npos;
+         found = text.find(from, found + to.size()))
+    {
+        text.replace(found, from.size(), to);
+    }
+    return text;
+}
+
+// The file as the user plainly wrote it, by the findings of its report: see
+// the head of the file. Sets repaired when a warning had a repair here.
+std::string PlainReading(Program program, std::string text, const std::string& report, bool& repaired)
+{
+    repaired = false;
+    const auto named = [&report, &repaired](const char* words)
+    {
+        const std::size_t found = report.find(words);
+        if (found == std::string::npos)
+        {
+            return false;
+        }
+        const std::size_t newline = report.rfind('\n', found);
+        const std::size_t lineStart = newline == std::string::npos ? 0 : newline + 1;
+        repaired =
+            repaired || report.substr(lineStart, found - lineStart).find(": warning: ") != std::string::npos;
+        return true;
+    };
+    if (named("a code 26 ends the readable text"))
+    {
+        text = Replaced(text, "\x1A", "");
+    }
+    if (named("UTF-8 byte-order mark"))
+    {
+        text.erase(0, 3);
+    }
+    if (named("with LF alone"))
+    {
+        text = Replaced(Replaced(text, "\n", "\r\n"), "\r\r\n", "\r\n");
+    }
+    if (named("CR CR, the first here"))
+    {
+        std::string single;
+        for (std::size_t at = 0; at < text.size(); ++at)
+        {
+            if (text[at] != '\r' || at == 0 || text[at - 1] != '\r')
+            {
+                single += text[at];
+            }
+        }
+        text = single;
+    }
+    if (named("the last line has no line end"))
+    {
+        text.insert(std::min(text.find('\x1A'), text.size()), "\r\n");
+    }
+    if (program == Program::FromRoman && named("passes over them, around the numeral"))
+    {
+        const std::size_t lineEnd = std::min(text.find('\r'), text.size());
+        std::size_t first = 0;
+        std::size_t last = lineEnd;
+        while (first < lineEnd && static_cast<unsigned char>(text[first]) <= 32)
+        {
+            ++first;
+        }
+        while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32)
+        {
+            --last;
+        }
+        text = text.substr(first, last - first) + text.substr(lineEnd);
+    }
+    return text;
+}
+
+// The result of a run: its exit code and output.txt, or "(none)".
+struct Result
+{
+    int exitCode = 0;
+    std::string output;
+    bool operator==(const Result&) const = default;
+};
 
 int Run(const std::string& binary, const fs::path& folder)
 {
@@ -287,9 +411,20 @@ std::string Disagreement(const std::string& input, const std::string& report, in
     const bool early = eof != std::string::npos && eof + 1 < input.size();
     if ((bareLineFeed || mark || early) && !warned)
     {
-        return "no warning for LF line ends, a byte-order mark or an early code 26";
+        return "no finding for LF line ends, a byte-order mark or an early code 26";
     }
     return {};
+}
+
+Result RunOn(const std::string& binary, const fs::path& folder, const std::string& input)
+{
+    fs::remove_all(folder / "output.txt");
+    std::ofstream((folder / "input.txt").string(), std::ios::binary) << input;
+    Result result;
+    result.exitCode = Run(binary, folder);
+    std::ifstream output((folder / "output.txt").string(), std::ios::binary);
+    result.output = output ? std::string(std::istreambuf_iterator<char>(output), {}) : "(none)";
+    return result;
 }
 
 } // namespace
@@ -329,6 +464,9 @@ int main(int argc, char** argv)
         long failed = 0;
         long stopped = 0;
         long warned = 0;
+        long notesOnly = 0;
+        long repairedWarned = 0;
+        long repairedChanged = 0;
         for (int file = 0; file < files; ++file)
         {
             std::string input;
@@ -355,14 +493,34 @@ int main(int argc, char** argv)
             {
                 Mutate(input);
             }
+            const std::string binary = bin + "/" + name;
+            // The check first: the run leaves an output.txt, which a check
+            // must find creatable as before.
             fs::remove_all(folder / "output.txt");
             std::ofstream(path, std::ios::binary) << input;
-            const int exitCode = Run(bin + "/" + name, folder);
             int problems = 0;
             const std::string report = ReportOf(program, folder.string(), problems);
+            const Result result = RunOn(binary, folder, input);
+            const int exitCode = result.exitCode;
             stopped += exitCode != 0 ? 1 : 0;
             warned += report.empty() ? 0 : 1;
-            const std::string why = Disagreement(input, report, exitCode, path);
+            std::string why = Disagreement(input, report, exitCode, path);
+            const Weights weights = WeightsOf(report);
+            bool repaired = false;
+            const std::string plain = PlainReading(program, input, report, repaired);
+            if (why.empty() && weights.errors == 0 && weights.warnings == 0 && weights.notes > 0)
+            {
+                ++notesOnly;
+                if (!(RunOn(binary, folder, plain) == result))
+                {
+                    why = "a file with notes alone gives another result than its plain reading";
+                }
+            }
+            else if (why.empty() && weights.errors == 0 && weights.warnings > 0 && repaired)
+            {
+                ++repairedWarned;
+                repairedChanged += RunOn(binary, folder, plain) == result ? 0 : 1;
+            }
             if (!why.empty())
             {
                 ++failed;
@@ -377,8 +535,10 @@ int main(int argc, char** argv)
                 }
             }
         }
-        std::printf("%-10s %6d files, %6ld stopped with an error, %6ld with a report, %ld disagreements\n",
-                    name.c_str(), files, stopped, warned, failed);
+        std::printf(
+            "%-10s %6d files, %6ld stopped with an error, %6ld with a report, %6ld with notes alone, "
+            "%ld disagreements; of %ld with warnings and a repair, %ld give another result repaired\n",
+            name.c_str(), files, stopped, warned, notesOnly, failed, repairedWarned, repairedChanged);
         total += files;
         disagreements += failed;
     }

@@ -1,15 +1,18 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/InputText.h"
+#include "batchprograms/Reader.h"
 #include "batchprograms/tests/Report.h"
 #include "common/Platform.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
@@ -125,7 +128,7 @@ TEST_F(CheckTest, ReportsTheBytesThatNoProgramSees)
         {"one LF among CR LF",
          Program::ToRoman,
          "12\r\nx\n\r\n",
-         {{":2:1: warning", "never read"}, {":2:2: warning", "1 line ends with LF alone"}}},
+         {{":2:1: warning", "never read"}, {":2:2: note", "1 line ends with LF alone"}}},
         {"UTF-8 mark before a number",
          Program::ToRoman,
          "\xEF\xBB\xBF"
@@ -138,9 +141,9 @@ TEST_F(CheckTest, ReportsTheBytesThatNoProgramSees)
          {{":1:1: warning", "UTF-16 byte-order mark"},
           {":1:1: error", "'\\xFF' is not a numeral letter (I, V, X, L, C, D or M), nor is 1 more character"},
           {":1:4: warning", "3 NUL characters"},
-          {":2:2: warning", "1 line ends with LF alone"},
-          {":3:1: warning", "no line end"}}},
-        {"CR CR", Program::ToRoman, "7\r\r\n", {{":1:2: warning", "1 line end holds CR CR"}}},
+          {":2:2: note", "1 line ends with LF alone"},
+          {":3:1: note", "no line end"}}},
+        {"CR CR", Program::ToRoman, "7\r\r\n", {{":1:2: note", "1 line end holds CR CR"}}},
         {"NUL", Program::ToRoman, "7 \0 8\r\n"s, {{":1:3: warning", "1 NUL character"}}},
         {"early code 26",
          Program::ToRoman,
@@ -150,17 +153,128 @@ TEST_F(CheckTest, ReportsTheBytesThatNoProgramSees)
         {"one character after code 26",
          Program::ToRoman,
          "7\r\n\x1A\n",
-         {{":2:1: warning", "the 1 character after it is never read"}}},
+         {{":2:1: note", "the 1 character after it is never read"}}},
         {"code 26 at the end", Program::ToRoman, "7\r\n\x1A", {}},
-        {"no last line end", Program::ToRoman, "7", {{":1:1: warning", "no line end"}}},
+        {"no last line end", Program::ToRoman, "7", {{":1:1: note", "no line end"}}},
         {"an LF past the layer's first block",
          Program::ToRoman,
          "7\r\n" + std::string(300000, ' ') + "\n",
-         {{":2:300001: warning", "1 line ends with LF alone"}}},
+         {{":2:300001: note", "1 line ends with LF alone"}}},
     };
     for (const Case& row : cases)
     {
         Expect(row);
+    }
+}
+
+// A byte finding weighs what it does to the program's result: a note where
+// the result stays that of the file as plainly written.
+TEST_F(CheckTest, WeighsAFindingByWhatItDoesToTheProgram)
+{
+    const Case cases[] = {
+        {"LF in chains",
+         Program::Chains,
+         "1 1 1\n0\n",
+         {{":1:6: warning", "2 lines end with LF alone"},
+          {":3:1: warning", "ends before the relation count"}}},
+        {"LF in members",
+         Program::Members,
+         "0\n",
+         {{":1:1: warning", "no item is read"}, {":1:2: warning", "1 line ends with LF alone"}}},
+        {"LF after toroman's number, a word after it",
+         Program::ToRoman,
+         "7\nx\n",
+         {{":1:2: note", "across LF as across a blank"}, {":2:1: warning", "never read"}}},
+        {"LF after fromroman's numeral, blanks after it",
+         Program::FromRoman,
+         "IV\n \n",
+         {{":1:3: note", "2 lines end with LF alone"},
+          {":1:3: note", "passes over them, around the numeral"}}},
+        {"LF after fromroman's numeral, a letter after it",
+         Program::FromRoman,
+         "IV\nX\n",
+         {{":1:3: warning",
+           "2 lines end with LF alone, without CR, the first here: the programs see no line end "
+           "there, so lines run together"},
+          {":1:3: warning", "fromroman passes over them"}}},
+        {"LF after fromroman's first line",
+         Program::FromRoman,
+         "IV\r\nX\n",
+         {{":2:1: warning", "never read"}, {":2:2: note", "1 line ends with LF alone"}}},
+        {"a blank inside fromroman's numeral",
+         Program::FromRoman,
+         "I V\r\n",
+         {{":1:2: warning", "fromroman passes over them\0"}}},
+        {"CR CR in rects",
+         Program::Rects,
+         "0\r\r\n",
+         {{":1:1: warning", "no point is read"}, {":1:2: warning", "CR CR"}}},
+        {"CR CR in fromroman", Program::FromRoman, "IV\r\r\n", {{":1:3: note", "CR CR"}}},
+        {"blanks after a code 26",
+         Program::Chains,
+         "1 1 1\r\n1\r\nB1 A1\r\n\x1A \t\r\n\x1A",
+         {{":4:1: note", "the 5 characters after it are never read"}}},
+        {"a last line without its end before a code 26",
+         Program::Members,
+         "1\r\n1\x1A",
+         {{":2:1: note", "no line end"}}},
+    };
+    for (const Case& row : cases)
+    {
+        Expect(row);
+    }
+}
+
+// Where output.txt cannot be created the program stops when it creates it,
+// which the check tells without creating anything.
+TEST_F(CheckTest, TellsAnOutputThatCannotBeCreated)
+{
+    Write("7\r\n");
+    fs::create_directory(folder / "output.txt");
+    const Findings findings = CheckInput(Program::ToRoman, folder.string());
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].weight, Weight::Error);
+    EXPECT_EQ(findings[0].line, 0);
+    EXPECT_NE(findings[0].text.find("output.txt is a folder: toroman stops with error 5"), std::string::npos)
+        << findings[0].text;
+    EXPECT_TRUE(fs::is_directory(folder / "output.txt"));
+    EXPECT_EQ(FindingLine(folder.string(), findings[0]).rfind(folder.string() + "/input.txt: error: ", 0),
+              0u);
+}
+
+// The findings as run takes them: weight, line and column of each.
+TEST_F(CheckTest, GivesTheFindingsWithTheirPlaces)
+{
+    Write("7 \0\r\nx"s);
+    const Findings findings = CheckInput(Program::ToRoman, folder.string());
+    ASSERT_EQ(findings.size(), 3u);
+    const Weight weights[] = {Weight::Warning, Weight::Note, Weight::Warning};
+    const long long places[][2] = {{1, 3}, {2, 1}, {2, 1}};
+    for (std::size_t index = 0; index < findings.size(); ++index)
+    {
+        SCOPED_TRACE(findings[index].text);
+        EXPECT_EQ(findings[index].weight, weights[index]);
+        EXPECT_EQ(findings[index].line, places[index][0]);
+        EXPECT_EQ(findings[index].column, places[index][1]);
+    }
+    EXPECT_FALSE(findings[1].fix.empty());
+}
+
+TEST(CheckedFolder, TakesTheFolderOfAnInputFile)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"dir/input.txt", "dir/"},
+        {"input.txt", ""},
+        {"/a/b/input.txt", "/a/b/"},
+        {"dir", "dir"},
+        {"dir/input.txt.old", "dir/input.txt.old"},
+        {"myinput.txt", "myinput.txt"},
+        {"dir/", "dir/"},
+    };
+    for (const auto& [argument, folder] : cases)
+    {
+        SCOPED_TRACE(argument);
+        EXPECT_EQ(CheckedFolder(argument), folder);
     }
 }
 
@@ -547,3 +661,43 @@ TEST(CountControls, CountsLineEndsAndNulsBeforeTheMark)
 }
 
 } // namespace
+
+// The fast body of the 16-bit judgement against the plain one, over number
+// texts that the grammar takes: at the edges of 16 bits and of the grammar,
+// signed, hexadecimal, and behind runs of zeros up to a relation line's 255
+// characters, across the length where the fast body converts a copy.
+TEST(Fits16, AgreesWithThePlainBody)
+{
+    const char* const values[] = {"0",     "1",     "9999",    "32767",      "32768",     "65535",
+                                  "65536", "99999", "1000000", "2147483647", "$0",        "$7FFF",
+                                  "$8000", "$FFFF", "$10000",  "$7fffffff",  "$FFFFFFFF", "$ffff"};
+    const char* const signs[] = {"", "+", "-"};
+    const std::size_t zeroRuns[] = {0, 1, 3, 4, 5, 12, 13, 14, 15, 16, 250};
+    for (const char* value : values)
+    {
+        for (const char* sign : signs)
+        {
+            for (const std::size_t zeros : zeroRuns)
+            {
+                const std::string digits = value[0] == '$' ? std::string(value + 1) : std::string(value);
+                const std::string text =
+                    sign + std::string(value[0] == '$' ? "$" : "") + std::string(zeros, '0') + digits;
+                SCOPED_TRACE(text);
+                const auto* token = reinterpret_cast<const unsigned char*>(text.data());
+                EXPECT_EQ(ReaderDetail::Fits16(token, text.size()),
+                          ReaderDetail::Fits16Plain(token, text.size()));
+            }
+        }
+    }
+    // The plain body itself, at the edges.
+    const std::pair<const char*, bool> edges[] = {
+        {"32767", true}, {"32768", false}, {"-32768", true},     {"-32769", false},
+        {"$7FFF", true}, {"$8000", false}, {"000032768", false}, {"-0000032768", true}};
+    for (const auto& [text, fits] : edges)
+    {
+        SCOPED_TRACE(text);
+        const auto* token = reinterpret_cast<const unsigned char*>(text);
+        EXPECT_EQ(ReaderDetail::Fits16Plain(token, std::strlen(text)), fits);
+        EXPECT_EQ(ReaderDetail::Fits16(token, std::strlen(text)), fits);
+    }
+}

@@ -99,14 +99,60 @@ checker check toroman clean
 expect "a clean folder" 0 ''
 [ -s "$work/out" ] && fail "a clean folder: prints $(cat "$work/out")"
 checker check toroman lf missing "$deep" clean
-expect "LF line ends" 1 "^lf/input.txt:1:5: warning: 1 line ends with LF alone"
+expect "LF line ends" 1 "^lf/input.txt:1:5: note: 1 line ends with LF alone"
 expect "its fix" 1 "^  fix: sed -i -z 's/\\\\n/\\\\r\\\\n/g; s/\\\\r\\\\r\\\\n/\\\\r\\\\n/g' lf/input.txt\$"
 expect "a missing folder" 1 '^missing/input.txt: error: the folder cannot be entered'
-expect "a long path" 1 "^$deep/input.txt:1:5: warning"
+expect "a long path" 1 "^$deep/input.txt:1:5: note"
 grep -q '^clean/' "$work/out" && fail "a clean folder after others: reported"
-(cd lf && checker check toroman)
-expect "the current folder" 1 '^input.txt:1:5: warning'
+# toroman reads its number across LF as across a blank: a note, which ends 0.
+cd lf && checker check toroman
+cd "$work" || exit 1
+expect "the current folder" 0 '^input.txt:1:5: note'
+# A path whose last part is input.txt names its folder.
+checker check toroman lf/input.txt clean/input.txt
+expect "a folder named by its input.txt" 0 "^lf/input.txt:1:5: note: 1 line ends with LF alone"
+[ "$(grep -c . "$work/out")" = 2 ] || fail "a folder named by its input.txt: $(cat "$work/out")"
+cd lf && checker check toroman input.txt
+cd "$work" || exit 1
+expect "input.txt of the current folder" 0 '^input.txt:1:5: note'
+# A note goes with a warning that ends 1.
+mkdir tail
+printf '1994
+5
+' >tail/input.txt
+checker check toroman tail
+expect "a note and a warning" 1 '^tail/input.txt:2:1: warning: this and the rest of the file are never read'
+grep -q '^tail/input.txt:1:5: note: ' "$work/out" || fail "a note and a warning: no note in $(cat "$work/out")"
+# Where output.txt cannot be created, the program stops when it creates it:
+# an error before any run, told without creating or changing anything.
+mkdir -p blocked/output.txt
+printf '1994\r\n' >blocked/input.txt
+before=$(listing)
+checker check toroman blocked/
+expect "output.txt a folder" 1 '^blocked/input.txt: error: output.txt is a folder: toroman stops with error 5 when it creates it'
+[ -z "$(ls -A blocked/output.txt)" ] || fail "output.txt a folder: check wrote into it"
 [ "$(listing)" = "$before" ] || fail "check changed or wrote a file"
+# Root may write anywhere, so the rights are tested for anyone else; Windows
+# keeps a folder's rights where only an attempt tells, so only a read-only
+# output.txt is known there, and a WASI command knows neither.
+if [ "$(id -u)" != 0 ] && [ "$suffix" != .wasm ]; then
+    mkdir readonly
+    printf '1994\r\n' >readonly/input.txt
+    printf 'old\r\n' >readonly/output.txt
+    chmod 0444 readonly/output.txt
+    checker check toroman readonly
+    expect "a read-only output.txt" 1 '^readonly/input.txt: error: output.txt (is read-only|cannot be written)'
+    rm -f readonly/output.txt
+    if [ ${#launcher[@]} -eq 0 ] && [ -z "$suffix" ]; then
+        chmod 0555 readonly
+        checker check toroman readonly
+        expect "a folder not writable" 1 '^readonly/input.txt: error: output.txt cannot be created in the folder'
+        [ -e readonly/output.txt ] && fail "a folder not writable: check made output.txt"
+        chmod 0755 readonly
+    fi
+    rm -rf readonly
+fi
+rm -rf blocked tail
 
 # Every fix offered repairs: applied alone to a copy of the file, the problem
 # it names is gone, and after all in the order given no such problem is left. A fix that says what to do
@@ -167,8 +213,8 @@ if [ ${#launcher[@]} -eq 0 ] && [ -z "$suffix" ]; then
     mkdir 'bs\'
     printf '1994\n' >'bs\/input.txt'
     checker check toroman 'bs\'
-    expect "a backslash in a folder's name" 1 '^bs\\/input\.txt:1:5: warning'
-    expect "its fix" 1 "^  fix: .* 'bs\\\\/input\.txt'\$"
+    expect "a backslash in a folder's name" 0 '^bs\\/input\.txt:1:5: note'
+    expect "its fix" 0 "^  fix: .* 'bs\\\\/input\.txt'\$"
 
     # Read once: a pipe gives its characters to one read only.
     mkdir piped
@@ -218,10 +264,10 @@ if [ ${#launcher[@]} -eq 0 ] && [ -z "$suffix" ]; then
         echo $? >"$work/code"
     ) || fail "a deep folder: toroman fails there"
     code=$(cat "$work/code")
-    expect "a deep current folder" 1 '^x/input.txt:1:3: warning: 1 line ends with LF alone'
-    expect "a deep current folder" 1 '^y/input.txt:1:3: warning: 1 line ends with LF alone'
-    expect "a folder of a long absolute path" 1 "^$work/deep/d{200}/.*/input.txt:1:5: warning: 1 line ends"
-    [ "$(grep -c '^x/input.txt:1:3: warning' "$work/out")" = 2 ] || fail "the folder after a long path: $(cat "$work/out")"
+    expect "a deep current folder" 0 '^x/input.txt:1:3: note: 1 line ends with LF alone'
+    expect "a deep current folder" 0 '^y/input.txt:1:3: note: 1 line ends with LF alone'
+    expect "a folder of a long absolute path" 0 "^$work/deep/d{200}/.*/input.txt:1:5: note: 1 line ends"
+    [ "$(grep -c '^x/input.txt:1:3: note' "$work/out")" = 2 ] || fail "the folder after a long path: $(cat "$work/out")"
     rm -rf deep
 fi
 

@@ -4,7 +4,8 @@
 # Folders that fail and why, the report line by line, lists on standard
 # input (lines and NUL-separated, names with a blank and a newline), a folder
 # named twice, an interrupt in the middle and the resume that finishes the
-# rest, the progress line only on a terminal, and the usage errors. Under a
+# rest, folders held by --check, the progress line only on a terminal, and
+# the usage errors. Under a
 # launcher (Wine) the cases that need POSIX names or a terminal are left out.
 set -u
 bin=$(cd "$1" && pwd)
@@ -83,6 +84,39 @@ grep -q '^  bad: Runtime error 106 at ' err || fail "failures: bad's error line 
 [ -s out ] && fail "failures: prints on standard output: $(cat out)"
 run toroman one two
 [ "$code" = 0 ] || fail "all ok: exit status $code, expected 0"
+
+# --check: a folder with an error or a warning is held, not run, its
+# output.txt untouched and its first finding in the report and the summary;
+# one with a note alone runs; a folder where output.txt cannot be created is
+# held before any run.
+fresh
+folders good bad
+mkdir warned noted blocked
+printf '1994\r\n5\r\n' >warned/input.txt
+printf 'kept' >warned/output.txt
+printf '1994' >noted/input.txt
+printf '1994\r\n' >blocked/input.txt
+mkdir blocked/output.txt
+run toroman --check good bad warned noted blocked --report report.jsonl
+[ "$code" = 1 ] || fail "--check: exit status $code, expected 1"
+[ "$(wc -l <report.jsonl)" = 5 ] || fail "--check: $(wc -l <report.jsonl) report lines, expected 5"
+expect_line '"good"' '"status":"ok","exit":0,.*"check":null'
+expect_line '"noted"' '"status":"ok","exit":0,.*"check":null'
+expect_line '"bad"' '^\{"folder":"bad","status":"held","exit":null,"error":null,"meaning":null,"check":"bad/input.txt:1:1: error: '"'"'x'"'"' is not a number, where toroman reads its number: it stops with error 106","seconds":'
+expect_line '"warned"' '"status":"held","exit":null,.*"check":"warned/input.txt:2:1: warning: this and the rest of the file are never read'
+expect_line '"blocked"' '"status":"held","exit":null,.*"check":"blocked/input.txt: error: output.txt is a folder'
+cmp -s good/output.txt <(printf 'MXMIV\r\n') || fail "--check: good did not run"
+cmp -s noted/output.txt <(printf 'MXMIV\r\n') || fail "--check: the folder with a note alone did not run"
+[ -e bad/output.txt ] && fail "--check: the held folder bad was run"
+[ "$(cat warned/output.txt)" = kept ] || fail "--check: the held folder warned has its output.txt changed"
+[ -z "$(ls -A blocked/output.txt)" ] || fail "--check: something was written into blocked/output.txt"
+grep -q '^batchprograms run: 2 ok, 0 failed, 3 held' err || fail "--check: no summary line in: $(cat err)"
+grep -q '^first held:$' err || fail "--check: no held folders in the summary: $(cat err)"
+grep -q '^  warned/input.txt:2:1: warning: this and the rest' err || fail "--check: warned's finding is not in the summary: $(cat err)"
+# Without --check the warned folder runs.
+run toroman good warned noted
+[ "$code" = 0 ] || fail "without --check: exit status $code, expected 0"
+cmp -s warned/output.txt <(printf 'MXMIV\r\n') || fail "without --check: warned did not run"
 
 # The program beside batchprograms, never one of the search path.
 fresh
