@@ -199,14 +199,14 @@ function mark(line, column) {
     textBox.setSelectionRange(at, Math.min(at + 1, textBox.value.length));
 }
 
-// The checker's report: a line "input.txt:LINE:COLUMN: error|warning: text"
+// The checker's report: a line "input.txt:LINE:COLUMN: error|warning|note: text"
 // or "input.txt: error: text" for each finding, the lines indented under it
 // (a fix) belonging to it.
 function findingsOf(report) {
     const findings = [];
     for (const line of report.split('\n')) {
-        const placed = /^input\.txt:(\d+):(\d+): (error|warning): (.*)$/.exec(line);
-        const unplaced = /^input\.txt: (error|warning): (.*)$/.exec(line);
+        const placed = /^input\.txt:(\d+):(\d+): (error|warning|note): (.*)$/.exec(line);
+        const unplaced = /^input\.txt: (error|warning|note): (.*)$/.exec(line);
         if (placed) {
             findings.push({ line: Number(placed[1]), column: Number(placed[2]), kind: placed[3], words: placed[4] });
         } else if (unplaced) {
