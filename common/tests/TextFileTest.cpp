@@ -576,6 +576,56 @@ TEST_F(TextFileTest, LinesEndWithCrOrCrLfButNotLfAlone)
     }
 }
 
+TEST_F(TextFileTest, LinesInPlaceEndAtEveryPlaceOfAWordAndABlock)
+{
+    // ReadRest keeps the line ends of the 64 characters it last looked at:
+    // ends on a word's last and first character, several in one word, the
+    // end of a line that starts after the last end of a kept word, a CR on
+    // the block's last character and one whose LF is that character. The
+    // first line of a file is read by the whole operation, which reads the
+    // first block.
+    struct Case
+    {
+        const char* what;
+        std::string input;
+        int chunk;
+        std::string lines;
+    };
+    const std::string x62(62, 'x');
+    const std::string x63(63, 'x');
+    const Case cases[] = {
+        {"CR at a word's end", x63 + "\r\nab\r\nc\r\n", ReadBlockSize, x63 + "|ab|c||||"},
+        {"CR at a word's start", x63 + "y\r\nab\r\nc\r\n", ReadBlockSize, x63 + "y|ab|c||||"},
+        {"LF at a word's start", x62 + "y\r\nab\r\nc\r\n", ReadBlockSize, x62 + "y|ab|c||||"},
+        {"lines in one word", "a\r\nb\rc\r\n\r\n" + x63 + "\r\n", ReadBlockSize, "a|b|c||" + x63 + "||"},
+        {"code 26 in a word kept", "a\r\nb\x1a\r\nc\r\n", ReadBlockSize, "a|b|||||"},
+        {"end in the word after a kept one", "a\r\nb\r\n" + x62 + "\r\nc\r\n" + x63 + x63 + "\r\n",
+         ReadBlockSize, "a|b|" + x62 + "|c|" + x63 + x63 + "||"},
+        {"CR on the block's last character", x63 + x63 + "y\r\nd\r\ne\r\n", 128, x63 + x63 + "y|d|e||||"},
+        {"LF on the block's last character", x63 + x62 + "y\r\nd\r\ne\r\n", 128, x63 + x62 + "y|d|e||||"},
+        {"CR after a block of short lines", "a\r\n" + x62 + "\r\n" + x63 + "yz\r\nd\r\n", 128,
+         "a|" + x62 + "|" + x63 + "yz|d|||"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        OpenInput(c.input, c.chunk);
+        std::string lines;
+        for (int count = 0; count < 6; ++count)
+        {
+            static LineView line;
+            ReadRest(file, line);
+            SkipLine(file);
+            lines.append(reinterpret_cast<const char*>(line.text.first),
+                         static_cast<size_t>(line.text.length));
+            lines += "|";
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(PendingError(), 0);
+    }
+}
+
 TEST_F(TextFileTest, ReadRestKeepsPositionsBeyondItsLength)
 {
     OpenInput("ab\r\n");
