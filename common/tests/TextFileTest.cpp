@@ -1093,6 +1093,79 @@ TEST_F(TextFileTest, WriteIntWritesEveryValueInDecimalWithoutBlanks)
     EXPECT_EQ(PendingError(), 0);
 }
 
+TEST_F(TextFileTest, WriteIntLineWritesWhatItsWritesOneByOneWrite)
+{
+    // The line from every held count of a block, so that it fills the block
+    // at each of its characters, with values of every length and sign; on a
+    // disk that fills inside the line, a failing disk, and a file not open
+    // for writing. Each way must give the same characters, system calls and
+    // error as WriteInt, WriteChar and EndLine one by one.
+    const std::int16_t lines[][4] = {
+        {1, 2, 3, 4}, {-32768, 32767, -1, 0}, {9, 10, 9999, 10000}, {-9, -10, -9999, -10000}};
+    struct Way
+    {
+        const char* what;
+        size_t capacity;
+        int writeError;
+        bool open;
+    };
+    const Way ways[] = {
+        {"room", 1u << 20, 0, true},
+        {"disk full in the line", 130, 0, true},
+        {"write fault", 1u << 20, 160, true},
+        {"not open", 1u << 20, 0, false},
+    };
+    for (const Way& way : ways)
+    {
+        for (const auto& values : lines)
+        {
+            for (int held = 0; held < WriteBlockSize; ++held)
+            {
+                SCOPED_TRACE(std::string(way.what) + ", " + std::to_string(values[0]) + " after " +
+                             std::to_string(held));
+                std::string outputs[2];
+                std::vector<int> sizes[2];
+                int errors[2] = {0, 0};
+                for (int fused = 0; fused < 2; ++fused)
+                {
+                    SetUp();
+                    disk.capacity = way.capacity;
+                    if (way.open)
+                    {
+                        OpenWrite(file, "output.txt");
+                    }
+                    WriteText(file, std::string(static_cast<size_t>(held), 'x').c_str());
+                    disk.writeError = way.writeError;
+                    if (fused == 1)
+                    {
+                        WriteIntLine(file, values);
+                    }
+                    else
+                    {
+                        for (int index = 0; index < 4; ++index)
+                        {
+                            if (index > 0)
+                            {
+                                WriteChar(file, ' ');
+                            }
+                            WriteInt(file, values[index]);
+                        }
+                        EndLine(file);
+                    }
+                    errors[fused] = PendingError();
+                    WriteText(file, "end");
+                    CloseFile(file);
+                    outputs[fused] = disk.output;
+                    sizes[fused] = disk.writeSizes;
+                }
+                EXPECT_EQ(outputs[1], outputs[0]);
+                EXPECT_EQ(sizes[1], sizes[0]);
+                EXPECT_EQ(errors[1], errors[0]);
+            }
+        }
+    }
+}
+
 TEST_F(TextFileTest, AWriteThatFillsTheBlockExactlyPassesItOnAtOnce)
 {
     // Each write ends exactly on the block's last character, from a held
