@@ -54,7 +54,16 @@ int FirstLineEnd(const unsigned char* text, int count)
     return TextFileDetail::lineEndScan(text, count);
 }
 
+std::uint64_t FirstLineEndWord(const unsigned char* buffer, int from, int filled, int& start)
+{
+    TextFileDetail::lineEndWords = TextFileDetail::LineEndWordKernel(ActiveKernel());
+    return TextFileDetail::lineEndWords(buffer, from, filled, start);
+}
+
 } // namespace
+
+std::uint64_t (*TextFileDetail::lineEndWords)(const unsigned char* buffer, int from, int filled,
+                                              int& start) = FirstLineEndWord;
 
 int (*TextFileDetail::lineEndScan)(const unsigned char* text, int count) = FirstLineEnd;
 
@@ -91,4 +100,62 @@ int (*TextFileDetail::LineEndKernel(Kernel kernel))(const unsigned char* text, i
 #endif
     (void)kernel;
     return LineEndPlain;
+}
+
+namespace
+{
+
+std::uint64_t LineEndBitsPlain(const unsigned char* text)
+{
+    std::uint64_t found = 0;
+    for (int index = 63; index >= 0; --index)
+    {
+        found = found << 1 |
+                static_cast<std::uint64_t>(text[index] == CarriageReturn || text[index] == EndOfFileMark);
+    }
+    return found;
+}
+
+} // namespace
+
+std::uint64_t TextFileDetail::LineEndWordPlain(const unsigned char* buffer, int from, int filled, int& start)
+{
+    int at = from & ~63;
+    std::uint64_t wanted = ~std::uint64_t{0} << (from - at);
+    std::uint64_t found = 0;
+    for (; at < filled; at += 64)
+    {
+        found = LineEndBitsPlain(buffer + at) & wanted;
+        if (found != 0)
+        {
+            break;
+        }
+        wanted = ~std::uint64_t{0};
+    }
+    start = at;
+    return found;
+}
+
+#if defined(__SSE2__)
+std::uint64_t TextFileDetail::LineEndWordSse2(const unsigned char* buffer, int from, int filled, int& start)
+{
+    return LineEndWordVector<Sse2Vector>(buffer, from, filled, start);
+}
+#endif
+
+std::uint64_t (*TextFileDetail::LineEndWordKernel(Kernel kernel))(const unsigned char* buffer, int from,
+                                                                  int filled, int& start)
+{
+#if defined(__SSE2__)
+    if (kernel == Kernel::Avx2)
+    {
+        return LineEndWordAvx2;
+    }
+    if (kernel == Kernel::Sse2)
+    {
+        return LineEndWordSse2;
+    }
+#endif
+    (void)kernel;
+    return LineEndWordPlain;
 }

@@ -5,6 +5,8 @@
 
 #include "common/Kernels.h"
 
+#include <cstdint>
+
 namespace TextFileDetail
 {
 
@@ -34,5 +36,27 @@ inline int LineEnd(const unsigned char* text, int count)
 {
     return lineEndScan(text, count);
 }
+
+// The same question of a read block, in words of 64 characters on its
+// 64-character boundaries, so that the line ends of one word are found once
+// and kept while the lines inside it are taken (ReadBlock::KeepLineWord).
+// Each kernel looks at the word that holds buffer[from] and the words after
+// it that start before filled, and gives the start of the first of them that
+// holds a CR or a code 26 at from or after it, with those as the bits of the
+// mask it returns (bit n for the character at start + n); when none does, a
+// start at or past filled and a mask of 0. The bits of a word that lies
+// across filled stand for whatever characters follow the block, and the
+// vector kernels read up to 127 characters beyond the last word they give.
+std::uint64_t LineEndWordPlain(const unsigned char* buffer, int from, int filled, int& start);
+#if defined(__SSE2__)
+std::uint64_t LineEndWordSse2(const unsigned char* buffer, int from, int filled, int& start);
+std::uint64_t LineEndWordAvx2(const unsigned char* buffer, int from, int filled, int& start);
+#endif
+
+std::uint64_t (*LineEndWordKernel(Kernel kernel))(const unsigned char* buffer, int from, int filled,
+                                                  int& start);
+
+// The kernel of the run, asked once a line as lineEndScan is.
+extern std::uint64_t (*lineEndWords)(const unsigned char* buffer, int from, int filled, int& start);
 
 } // namespace TextFileDetail

@@ -1,11 +1,13 @@
-// The one body of the vector line scans, over a type of vector operations:
-// Vector::Width characters at a time, four vectors to a step. Included by the
+// The bodies of the vector line scans, over a type of vector operations:
+// Vector::Width characters at a time, 128 characters to a step. Included by the
 // file of each kernel alone, which compiles it for its instruction set; the
 // operations type must have internal linkage there, so that the instances of
 // two instruction sets never meet at link time.
 #pragma once
 
 #include "common/LineScan.h"
+
+#include <cstdint>
 
 namespace TextFileDetail
 {
@@ -37,6 +39,63 @@ template <class Vector> int LineEndVector(const unsigned char* text, int count)
         }
     }
     return count;
+}
+
+// The CR and code 26 bits of the 64 characters at text.
+template <class Vector> std::uint64_t LineEndBits(const unsigned char* text)
+{
+    std::uint64_t found = 0;
+    for (int part = 0; part < 64; part += Vector::Width)
+    {
+        found |= static_cast<std::uint64_t>(Vector::Ends(Vector::Load(text + part))) << part;
+    }
+    return found;
+}
+
+template <class Vector>
+std::uint64_t LineEndWordVector(const unsigned char* buffer, int from, int filled, int& start)
+{
+    static_assert(LineScanSlack >= 128 && 64 % Vector::Width == 0);
+    int at = from & ~63;
+    // The characters of the first word before from are not asked about.
+    std::uint64_t wanted = ~std::uint64_t{0} << (from - at);
+    std::uint64_t found = 0;
+    // Two words a step; a code up to 26 is rare inside a line, and the exact
+    // test waits for one.
+    while (at < filled)
+    {
+        auto least = Vector::Load(buffer + at);
+        for (int part = Vector::Width; part < 128; part += Vector::Width)
+        {
+            least = Vector::Least(least, Vector::Load(buffer + at + part));
+        }
+        if (Vector::AnyUpToMark(least))
+        {
+            found = LineEndBits<Vector>(buffer + at) & wanted;
+            if (found != 0)
+            {
+                break;
+            }
+            at += 64;
+            if (at >= filled)
+            {
+                break;
+            }
+            found = LineEndBits<Vector>(buffer + at);
+            if (found != 0)
+            {
+                break;
+            }
+            at += 64;
+        }
+        else
+        {
+            at += 128;
+        }
+        wanted = ~std::uint64_t{0};
+    }
+    start = at;
+    return found;
 }
 
 } // namespace TextFileDetail

@@ -1,6 +1,7 @@
 // The reading state of a text file: its place in the block that the file's
-// buffer holds, and two things known ahead of that place, the line end that
-// ReadRest found and the tokens that the token cursor classified. Only the
+// buffer holds, and what is known ahead of that place: the line end that
+// ReadRest found, the line ends of the 64-character word it last looked at,
+// and the tokens that the token cursor classified. Only the
 // operations below change what is known, so that it is forgotten with its
 // block and never outlives it.
 #pragma once
@@ -39,6 +40,7 @@ class ReadBlock
     void Forget()
     {
         lineEnd = -1;
+        lineWordStart = -64;
         tokenEnds = 0;
     }
 
@@ -54,6 +56,40 @@ class ReadBlock
     {
         lineEnd = end;
         nextLine = next;
+    }
+
+    // The CR and code 26 bits of the 64 characters from start on, a multiple
+    // of 64 (LineScan.h's words), found by a kernel: the ends of the lines
+    // inside it then cost no other scan.
+    void KeepLineWord(int start, std::uint64_t ends)
+    {
+        lineWordStart = start;
+        lineWord = ends;
+    }
+
+    // Whether the kept word holds a CR or code 26 at the position or after
+    // it, which is then at end: it may lie past filled.
+    bool KnowsLineWordEnd(int& end) const
+    {
+        const auto offset = static_cast<unsigned>(position - lineWordStart);
+        if (offset < 64)
+        {
+            const std::uint64_t ahead = lineWord >> offset;
+            if (ahead != 0)
+            {
+                end = position + __builtin_ctzll(ahead);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Where the search for the next word starts: past the kept word when it
+    // holds the position, or at the position.
+    int LineWordSearchFrom() const
+    {
+        const auto offset = static_cast<unsigned>(position - lineWordStart);
+        return offset < 64 ? lineWordStart + 64 : position;
     }
 
     // Whether SkipLine can go straight to the kept line's next.
@@ -118,6 +154,8 @@ class ReadBlock
   private:
     int lineEnd;
     int nextLine;
+    int lineWordStart;
+    std::uint64_t lineWord;
     // Bit n of tokenStarts marks buffer[tokenBase + n] as the first character
     // of a token, bit n of tokenEnds as the separator right after a short
     // one. The two masks stay apart, so that the compiler keeps them in one

@@ -47,8 +47,15 @@ inline void ReadRest(TextFile& file, LineView& line)
     ReadBlock& block = file.read;
     if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Reading && block.position < block.filled)
     {
-        const int end = block.position +
-                        TextFileDetail::LineEnd(file.buffer + block.position, block.filled - block.position);
+        int end = 0;
+        if (!block.KnowsLineWordEnd(end))
+        {
+            int start = 0;
+            const std::uint64_t ends =
+                TextFileDetail::lineEndWords(file.buffer, block.LineWordSearchFrom(), block.filled, start);
+            block.KeepLineWord(start, ends);
+            end = ends != 0 ? start + __builtin_ctzll(ends) : block.filled;
+        }
         // In place when the CR and the character after it lie in this block:
         // SkipLine then reads no other block over the text, and it is kept
         // for SkipLine.

@@ -102,6 +102,11 @@ inline void WriteChar(TextFile& file, char character);
 void WriteText(TextFile& file, const CountedString& text);
 void WriteText(TextFile& file, const char* text);
 inline void EndLine(TextFile& file);
+// WriteInt of each value, a blank between two, then EndLine: the same
+// characters and the same system calls in the same order, with one test of
+// the file for the line. At most 16 values, so that the line fills at most
+// one block.
+template <int Count> inline void WriteIntLine(TextFile& file, const std::int16_t (&values)[Count]);
 
 // Passes on what is held and closes the file, which is Closed afterwards in
 // every case. Fails with 103 when it is not open, and as the writes do.

@@ -86,3 +86,39 @@ inline void EndLine(TextFile& file)
     }
     TextFileDetail::RefuseWrite(file);
 }
+
+template <int Count> inline void WriteIntLine(TextFile& file, const std::int16_t (&values)[Count])
+{
+    // Seven characters at most for each value with its blank, and the word
+    // of the last one's digits past them.
+    static_assert(Count >= 1 && 7 * Count + 2 <= WriteBlockSize);
+    static_assert(ReadBlockSize >= 2 * WriteBlockSize + 8);
+    if (TextFileDetail::pendingError == 0 && file.mode == TextMode::Writing) [[likely]]
+    {
+        // The whole line is stored past the held characters, and a block it
+        // fills is passed on once it is stored: no other system call comes
+        // between the two moments.
+        int held = file.write.held;
+        for (int index = 0; index < Count; ++index)
+        {
+            file.buffer[held] = ' ';
+            held += static_cast<int>(index > 0);
+            const bool negative = values[index] < 0;
+            const auto magnitude = static_cast<std::uint32_t>(negative ? -values[index] : values[index]);
+            int count = 0;
+            const std::uint64_t word = TextFileDetail::DigitsWord(magnitude, count);
+            file.buffer[held] = '-';
+            *reinterpret_cast<TextFileDetail::UnalignedWord*>(file.buffer + held + negative) = word;
+            held += static_cast<int>(negative) + count;
+        }
+        file.buffer[held] = TextFileDetail::CarriageReturn;
+        file.buffer[held + 1] = TextFileDetail::LineFeed;
+        file.write.held = held + 2;
+        if (file.write.held >= WriteBlockSize) [[unlikely]]
+        {
+            TextFileDetail::PassOnFullBlock(file);
+        }
+        return;
+    }
+    TextFileDetail::RefuseWrite(file);
+}

@@ -105,14 +105,8 @@ std::int16_t FindPoint(const PointTable& table, std::int16_t x, std::int16_t y, 
 void WriteLabels(TextFile& file, std::int16_t first, std::int16_t second, std::int16_t third,
                  std::int16_t fourth)
 {
-    WriteInt(file, first);
-    WriteChar(file, ' ');
-    WriteInt(file, second);
-    WriteChar(file, ' ');
-    WriteInt(file, third);
-    WriteChar(file, ' ');
-    WriteInt(file, fourth);
-    EndLine(file);
+    const std::int16_t labels[] = {first, second, third, fourth};
+    WriteIntLine(file, labels);
 }
 
 void IndexPoints(const PointTable& table, PointIndex& index)

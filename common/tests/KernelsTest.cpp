@@ -5,6 +5,8 @@
 #include "common/TextFile.h"
 #include "common/TokenClasses.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +169,78 @@ TEST(LineEnd, EveryKernelFindsTheFirstCrOrCodeTwentySix)
                     text[end] = mark;
                     const int expected = end < count ? end : count;
                     ASSERT_EQ(scan(text, count), expected) << "count " << count << ", end " << end;
+                }
+            }
+        }
+    }
+}
+
+TEST(LineEndWord, EveryKernelGivesTheWordOfThePlainOne)
+{
+    // The end at every place of four words and past the block's filled
+    // characters, searched from every place up to it: at a word's first and
+    // last character, on the block's last character, in the word that lies
+    // across filled, and behind codes up to 26 that the coarse test of a
+    // vector kernel passes on. Another end may stand anywhere.
+    const unsigned char noise[] = {'a', 0, 10, 12, 14, 25, 27, 32, 141, 154};
+    constexpr int Size = 256;
+    alignas(64) static unsigned char buffer[Size + ViewSlack];
+    const int filleds[] = {1, 2, 63, 64, 65, 127, 128, 129, 130, 191, 192, 200, 255, 256};
+    for (const NamedKernel& kernel : RunnableKernels())
+    {
+        SCOPED_TRACE(kernel.name);
+        const auto words = TextFileDetail::LineEndWordKernel(kernel.kernel);
+        unsigned seed = 11;
+        for (int filled : filleds)
+        {
+            for (int end = 0; end < Size + 64; ++end)
+            {
+                for (unsigned char& character : buffer)
+                {
+                    character = end % 2 == 0 ? 'a' : noise[Draw(seed, sizeof noise)];
+                }
+                buffer[end] = Draw(seed, 2) == 0 ? 13 : 26;
+                if (Draw(seed, 4) == 0)
+                {
+                    buffer[Draw(seed, Size + 64)] = 13;
+                }
+                const int froms[] = {0,      1,          62,       63,       64,      65,
+                                     127,    128,        129,      191,      192,     filled - 1,
+                                     filled, filled + 1, end - 64, end - 63, end - 1, end};
+                for (int from : froms)
+                {
+                    if (from < 0 || from > end)
+                    {
+                        continue;
+                    }
+                    // The plain kernel against the question itself: the first
+                    // end from from on in a word that starts before filled.
+                    int expected = from;
+                    while (expected < ((filled - 1) | 63) + 1 && buffer[expected] != 13 &&
+                           buffer[expected] != 26)
+                    {
+                        ++expected;
+                    }
+                    int plainStart = 0;
+                    const std::uint64_t plain =
+                        TextFileDetail::LineEndWordPlain(buffer, from, filled, plainStart);
+                    int start = 0;
+                    const std::uint64_t mask = words(buffer, from, filled, start);
+                    if (expected <= ((filled - 1) | 63) && expected >= from)
+                    {
+                        ASSERT_EQ(plainStart, expected & ~63) << "filled " << filled << ", from " << from;
+                        ASSERT_EQ(plainStart + std::countr_zero(plain), expected);
+                        ASSERT_EQ(mask, plain) << "filled " << filled << ", end " << end << ", from " << from;
+                        ASSERT_EQ(start, plainStart)
+                            << "filled " << filled << ", end " << end << ", from " << from;
+                    }
+                    else
+                    {
+                        ASSERT_EQ(plain, 0u) << "filled " << filled << ", from " << from;
+                        ASSERT_GE(plainStart, filled);
+                        ASSERT_EQ(mask, 0u) << "filled " << filled << ", end " << end << ", from " << from;
+                        ASSERT_GE(start, filled);
+                    }
                 }
             }
         }

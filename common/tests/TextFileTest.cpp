@@ -576,6 +576,56 @@ TEST_F(TextFileTest, LinesEndWithCrOrCrLfButNotLfAlone)
     }
 }
 
+TEST_F(TextFileTest, LinesInPlaceEndAtEveryPlaceOfAWordAndABlock)
+{
+    // ReadRest keeps the line ends of the 64 characters it last looked at:
+    // ends on a word's last and first character, several in one word, the
+    // end of a line that starts after the last end of a kept word, a CR on
+    // the block's last character and one whose LF is that character. The
+    // first line of a file is read by the whole operation, which reads the
+    // first block.
+    struct Case
+    {
+        const char* what;
+        std::string input;
+        int chunk;
+        std::string lines;
+    };
+    const std::string x62(62, 'x');
+    const std::string x63(63, 'x');
+    const Case cases[] = {
+        {"CR at a word's end", x63 + "\r\nab\r\nc\r\n", ReadBlockSize, x63 + "|ab|c||||"},
+        {"CR at a word's start", x63 + "y\r\nab\r\nc\r\n", ReadBlockSize, x63 + "y|ab|c||||"},
+        {"LF at a word's start", x62 + "y\r\nab\r\nc\r\n", ReadBlockSize, x62 + "y|ab|c||||"},
+        {"lines in one word", "a\r\nb\rc\r\n\r\n" + x63 + "\r\n", ReadBlockSize, "a|b|c||" + x63 + "||"},
+        {"code 26 in a word kept", "a\r\nb\x1a\r\nc\r\n", ReadBlockSize, "a|b|||||"},
+        {"end in the word after a kept one", "a\r\nb\r\n" + x62 + "\r\nc\r\n" + x63 + x63 + "\r\n",
+         ReadBlockSize, "a|b|" + x62 + "|c|" + x63 + x63 + "||"},
+        {"CR on the block's last character", x63 + x63 + "y\r\nd\r\ne\r\n", 128, x63 + x63 + "y|d|e||||"},
+        {"LF on the block's last character", x63 + x62 + "y\r\nd\r\ne\r\n", 128, x63 + x62 + "y|d|e||||"},
+        {"CR after a block of short lines", "a\r\n" + x62 + "\r\n" + x63 + "yz\r\nd\r\n", 128,
+         "a|" + x62 + "|" + x63 + "yz|d|||"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        OpenInput(c.input, c.chunk);
+        std::string lines;
+        for (int count = 0; count < 6; ++count)
+        {
+            static LineView line;
+            ReadRest(file, line);
+            SkipLine(file);
+            lines.append(reinterpret_cast<const char*>(line.text.first),
+                         static_cast<size_t>(line.text.length));
+            lines += "|";
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(PendingError(), 0);
+    }
+}
+
 TEST_F(TextFileTest, ReadRestKeepsPositionsBeyondItsLength)
 {
     OpenInput("ab\r\n");
@@ -1041,6 +1091,79 @@ TEST_F(TextFileTest, WriteIntWritesEveryValueInDecimalWithoutBlanks)
     CloseFile(file);
     EXPECT_EQ(disk.output, expected);
     EXPECT_EQ(PendingError(), 0);
+}
+
+TEST_F(TextFileTest, WriteIntLineWritesWhatItsWritesOneByOneWrite)
+{
+    // The line from every held count of a block, so that it fills the block
+    // at each of its characters, with values of every length and sign; on a
+    // disk that fills inside the line, a failing disk, and a file not open
+    // for writing. Each way must give the same characters, system calls and
+    // error as WriteInt, WriteChar and EndLine one by one.
+    const std::int16_t lines[][4] = {
+        {1, 2, 3, 4}, {-32768, 32767, -1, 0}, {9, 10, 9999, 10000}, {-9, -10, -9999, -10000}};
+    struct Way
+    {
+        const char* what;
+        size_t capacity;
+        int writeError;
+        bool open;
+    };
+    const Way ways[] = {
+        {"room", 1u << 20, 0, true},
+        {"disk full in the line", 130, 0, true},
+        {"write fault", 1u << 20, 160, true},
+        {"not open", 1u << 20, 0, false},
+    };
+    for (const Way& way : ways)
+    {
+        for (const auto& values : lines)
+        {
+            for (int held = 0; held < WriteBlockSize; ++held)
+            {
+                SCOPED_TRACE(std::string(way.what) + ", " + std::to_string(values[0]) + " after " +
+                             std::to_string(held));
+                std::string outputs[2];
+                std::vector<int> sizes[2];
+                int errors[2] = {0, 0};
+                for (int fused = 0; fused < 2; ++fused)
+                {
+                    SetUp();
+                    disk.capacity = way.capacity;
+                    if (way.open)
+                    {
+                        OpenWrite(file, "output.txt");
+                    }
+                    WriteText(file, std::string(static_cast<size_t>(held), 'x').c_str());
+                    disk.writeError = way.writeError;
+                    if (fused == 1)
+                    {
+                        WriteIntLine(file, values);
+                    }
+                    else
+                    {
+                        for (int index = 0; index < 4; ++index)
+                        {
+                            if (index > 0)
+                            {
+                                WriteChar(file, ' ');
+                            }
+                            WriteInt(file, values[index]);
+                        }
+                        EndLine(file);
+                    }
+                    errors[fused] = PendingError();
+                    WriteText(file, "end");
+                    CloseFile(file);
+                    outputs[fused] = disk.output;
+                    sizes[fused] = disk.writeSizes;
+                }
+                EXPECT_EQ(outputs[1], outputs[0]);
+                EXPECT_EQ(sizes[1], sizes[0]);
+                EXPECT_EQ(errors[1], errors[0]);
+            }
+        }
+    }
 }
 
 TEST_F(TextFileTest, AWriteThatFillsTheBlockExactlyPassesItOnAtOnce)
