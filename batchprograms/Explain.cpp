@@ -328,11 +328,14 @@ struct Match
     const CheckEntry* check;
 };
 
+// The same check in two versions: at the same place, on the same file, with
+// the same steps, so that it fails alike; a name renamed in its statement
+// changes nothing a user needs to know.
 bool SameCheck(const CheckEntry& one, const CheckEntry& other)
 {
     return std::strcmp(one.source, other.source) == 0 && one.line == other.line &&
            std::strcmp(one.programs, other.programs) == 0 && std::strcmp(one.file, other.file) == 0 &&
-           std::strcmp(one.statement, other.statement) == 0;
+           StepsOf(one.statement) == StepsOf(other.statement);
 }
 
 // The checks at location, this version's first; a released version's check

@@ -329,14 +329,22 @@ for case in "$root"/*/tests/cases/*/*/; do
     expect "explain of $program's case $(basename "$case"): '${line%$'\r'}'" 0 "^error $number: "
 done
 
+# A check whose statement only renamed a name since 1.0.0 fails alike, so it
+# gets one answer, not one for each version.
+checker explain 'Runtime error 106 at A69A:0024.'
+expect "chains' header, renamed limit" 0 '^statement: .*MaxChainItems'
+if grep -q '^in 1\.0\.0:$' "$work/out"; then
+    fail "chains' header: answered for each version though its check fails alike"
+fi
+
 # The statement that can fail with the number, and the file, at each place
 # the programs of this version or of 1.0.0 print, and the refusals.
 while IFS='|' read -r what status errorLine pattern; do
     checker explain "$errorLine"
     expect "$what" "$status" "$pattern"
 done <<'CASES'
-members' count|0|Runtime error 106 at 0B8F:0021.|^statement: itemCount = ReadInt\(input\); if \(itemCount > MaxItems\) \{ RefuseInput\(\); \} SkipLine\(input\);$
-members' count, the token|0|Runtime error 106 at 0B8F:0021.|^error 106: a token of input.txt that is not a number .*, or a count above what the table of members holds \(refused where itemCount > MaxItems\)$
+members' count|0|Runtime error 106 at 0B8F:0021.|^statement: itemCount = ReadInt\(input\); if \(itemCount > MaxMemberItems\) \{ RefuseInput\(\); \} SkipLine\(input\);$
+members' count, the token|0|Runtime error 106 at 0B8F:0021.|^error 106: a token of input.txt that is not a number .*, or a count above what the table of members holds \(refused where itemCount > MaxMemberItems\)$
 fromroman's numeral|0|Runtime error 106 at 44F1:0017.|^error 106: a character of the numeral that is no numeral letter
 rects' line|0|Runtime error 101 at 3C44:0040.|^statement: WriteLabels\(file, a.label, b.label, c.label, table.points\[r\].label\);$
 rects' line, its file|0|Runtime error 101 at 3C44:0040.|^file: +output.txt$
