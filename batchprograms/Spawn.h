@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The program of that name in the folder this executable was started from,
@@ -39,22 +40,41 @@ struct FolderKey
 // see.
 bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why);
 
-// A started run. The output is the start of what the program wrote to its
-// standard output, enough for its error line.
+constexpr std::size_t MostPrintedKept = 512;
+
+// A started run, or a check in flight. The output is the start of what the
+// program wrote to its standard output, enough for its error line; a check's
+// is its whole verdict.
 struct Child
 {
     std::intptr_t process = 0;
     std::intptr_t output = -1;
     std::string printed;
+    std::size_t kept = MostPrintedKept;
 };
-
-constexpr std::size_t MostPrintedKept = 512;
 
 // Starts the program with the folder as its current folder, its standard
 // input empty and its standard output caught; false, with why, when it could
 // not be started there (why then says whether the folder could not be
 // entered).
 bool StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why);
+
+// The verdict of a check: "" lets the folder run, anything else holds it.
+using Verdict = std::function<std::string()>;
+
+// Starts the check in a copy of this process where the host has one, so that
+// several go at once beside the runs and the checker's process-wide state
+// stays the copy's: true, with the check in flight, its verdict the printed
+// output of a child that ends with code 0. Elsewhere, or when no copy can be
+// made, it checks here and now: false, with the verdict in printed.
+bool StartCheck(const Verdict& verdict, Child& check);
+
+// The most checks that go ahead of the runs of jobs at once: as many again
+// where checks go in copies of this process, one where they go here.
+int ChecksAhead(int jobs);
+
+// Ends a check in flight whose verdict is no longer wanted, at once.
+void AbandonCheck(Child& check);
 
 // What a wait ended with: the index of a child that ended, or one of these.
 enum Waited : int

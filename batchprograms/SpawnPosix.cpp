@@ -226,6 +226,76 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     return true;
 }
 
+bool StartCheck(const Verdict& verdict, Child& check)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) == 0)
+    {
+        const pid_t process = fork();
+        if (process == 0)
+        {
+            // The copy writes its verdict and leaves by _exit, so that it
+            // flushes none of the parent's buffers and runs none of its
+            // destructors; with every signal held back, an interrupt or a
+            // termination request is the parent's to handle, which ends the
+            // copy if it must.
+            sigset_t all;
+            sigfillset(&all);
+            sigprocmask(SIG_SETMASK, &all, nullptr);
+            close(ends[0]);
+            bool written = false;
+            try
+            {
+                const std::string text = verdict();
+                std::size_t done = 0;
+                ssize_t part = 0;
+                while (done < text.size() &&
+                       (part = write(ends[1], text.data() + done, text.size() - done)) > 0)
+                {
+                    done += static_cast<std::size_t>(part);
+                }
+                written = done == text.size();
+            }
+            catch (...)
+            {
+            }
+            _exit(written ? 0 : 1);
+        }
+        close(ends[1]);
+        if (process > 0)
+        {
+            check.process = process;
+            check.output = ends[0];
+            check.printed.clear();
+            check.kept = std::string::npos;
+            return true;
+        }
+        close(ends[0]);
+    }
+    check.printed = verdict();
+    return false;
+}
+
+int ChecksAhead(int jobs)
+{
+    return jobs;
+}
+
+void AbandonCheck(Child& check)
+{
+    if (check.process == 0)
+    {
+        return;
+    }
+    kill(static_cast<pid_t>(check.process), SIGKILL);
+    close(static_cast<int>(check.output));
+    check.output = -1;
+    while (waitpid(static_cast<pid_t>(check.process), nullptr, 0) < 0 && errno == EINTR)
+    {
+    }
+    check.process = 0;
+}
+
 int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
 {
     std::vector<pollfd> watched;
@@ -279,7 +349,7 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
             }
             if (taken > 0)
             {
-                const std::size_t room = MostPrintedKept - std::min(child.printed.size(), MostPrintedKept);
+                const std::size_t room = child.kept - std::min(child.printed.size(), child.kept);
                 child.printed.append(block, std::min(room, static_cast<std::size_t>(taken)));
                 continue;
             }

@@ -188,6 +188,22 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     return true;
 }
 
+// Checks go one at a time, here: the checker's state is this process's.
+bool StartCheck(const Verdict& verdict, Child& check)
+{
+    check.printed = verdict();
+    return false;
+}
+
+int ChecksAhead(int)
+{
+    return 1;
+}
+
+void AbandonCheck(Child&)
+{
+}
+
 int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
 {
     // A pipe cannot be waited for: the list is read when asked, and waits.
@@ -233,7 +249,7 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
         {
             break;
         }
-        const std::size_t room = MostPrintedKept - std::min(child.printed.size(), MostPrintedKept);
+        const std::size_t room = child.kept - std::min(child.printed.size(), child.kept);
         child.printed.append(block, std::min<std::size_t>(room, taken));
     }
     CloseHandle(reader);

@@ -118,6 +118,46 @@ run toroman good warned noted
 [ "$code" = 0 ] || fail "without --check: exit status $code, expected 0"
 cmp -s warned/output.txt <(printf 'MXMIV\r\n') || fail "without --check: warned did not run"
 
+# --check over many folders at -j 4, where the checks go several at once
+# beside the runs: every folder is reported once, held or run as its
+# input.txt asks, whatever order the checks end in.
+fresh
+count=120
+[ ${#launcher[@]} = 0 ] || count=24
+names=()
+for index in $(seq 1 "$count"); do
+    case $((index % 3)) in
+    0) names+=("bad$index") ;;
+    1) names+=("good$index") ;;
+    2) names+=("warned$index") ;;
+    esac
+done
+folders "${names[@]}"
+for name in "${names[@]}"; do
+    case $name in warned*) printf '1994\r\n5\r\n' >"$name/input.txt" ;; esac
+done
+run toroman -j 4 --check --report report.jsonl "${names[@]}"
+[ "$code" = 1 ] || fail "--check -j 4: exit status $code, expected 1"
+[ "$(wc -l <report.jsonl)" = "$count" ] || fail "--check -j 4: $(wc -l <report.jsonl) report lines, expected $count"
+wrong=()
+for name in "${names[@]}"; do
+    reported=$(line_of "\"$name\"")
+    [ "$(printf '%s\n' "$reported" | grep -c .)" = 1 ] || wrong+=("$name: reported $(printf '%s\n' "$reported" | grep -c .) times")
+    case $name in
+    good*)
+        [[ $reported == *'"status":"ok","exit":0,'*'"check":null'* ]] || wrong+=("$name: $reported")
+        cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || wrong+=("$name: did not run")
+        ;;
+    *)
+        [[ $reported == *'"status":"held","exit":null,'*"\"check\":\"$name/input.txt:"* ]] || wrong+=("$name: $reported")
+        [ -e "$name/output.txt" ] && wrong+=("$name: held, and run")
+        ;;
+    esac
+done
+[ ${#wrong[@]} = 0 ] || fail "--check -j 4: ${#wrong[@]} folders wrong, the first: ${wrong[0]}"
+grep -q "^batchprograms run: $((count / 3)) ok, 0 failed, $((count - count / 3)) held" err ||
+    fail "--check -j 4: the summary says $(head -1 err)"
+
 # The program beside batchprograms, never one of the search path.
 fresh
 mkdir alone
@@ -238,6 +278,51 @@ for name in "${names[@]}"; do
     [ "$(cat "$name/output.txt" 2>/dev/null)" = kept ] && kept=$((kept + 1))
 done
 [ "$kept" = "$reported" ] || fail "the resume: $kept folders kept their output.txt, expected $reported"
+
+# An interrupt while checks go ahead of the runs at -j 4: the checks in
+# flight are dropped, no new check or run starts, and every folder is run
+# and reported ok, held and reported, or untouched and not reported; no copy
+# of batchprograms that checked is left behind.
+if [ ${#launcher[@]} = 0 ]; then
+    fresh
+    count=400
+    names=()
+    for index in $(seq 1 "$count"); do
+        names+=("$([ $((index % 4)) = 0 ] && echo bad || echo job)$index")
+    done
+    folders "${names[@]}"
+    here=$(pwd)
+    set -m
+    "$bin/batchprograms" run toroman -j 4 --check --report report.jsonl "${names[@]}" 2>err &
+    pid=$!
+    while [ "$({ wc -l <report.jsonl; } 2>/dev/null || echo 0)" -lt 8 ] && kill -0 "$pid" 2>/dev/null; do
+        sleep 0.01
+    done
+    kill -INT -- -"$pid"
+    wait "$pid"
+    code=$?
+    set +m
+    [ "$code" = 130 ] || fail "an interrupt of --check: exit status $code, expected 130"
+    reported=$(wc -l <report.jsonl)
+    [ "$reported" -lt "$count" ] || fail "an interrupt of --check: every folder ended, so the interrupt came too late to test"
+    [ "$(cut -d, -f1 report.jsonl | sort -u | wc -l)" = "$reported" ] || fail "an interrupt of --check: a folder is reported twice"
+    wrong=()
+    for name in "${names[@]}"; do
+        line=$(line_of "\"$name\"")
+        if [ -e "$name/output.txt" ]; then
+            cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || wrong+=("$name: output.txt not whole")
+            [[ $line == *'"status":"ok"'* ]] || wrong+=("$name: ran, reported as: $line")
+        elif [ -n "$line" ]; then
+            [[ $name == bad* && $line == *'"status":"held"'* ]] || wrong+=("$name: did not run, reported as: $line")
+        fi
+    done
+    [ ${#wrong[@]} = 0 ] || fail "an interrupt of --check: ${#wrong[@]} folders wrong, the first: ${wrong[0]}"
+    for process in /proc/[0-9]*; do
+        [ "$process/cwd" -ef "$here" ] || continue
+        IFS= read -r -d '' argument0 <"$process/cmdline" 2>/dev/null
+        [ "${argument0##*/}" = batchprograms ] && fail "an interrupt of --check: a check is left, process ${process#/proc/}"
+    done
+fi
 
 # Usage errors: status 2, a reason and the usage on standard error, and
 # nothing run.
