@@ -444,8 +444,8 @@ class Runner
         // Folders are made ready ahead while every slot runs, checked too
         // under --check, each check in a slot after the runs' own, so that
         // the checks take their time beside the runs, not between the end of
-        // one and the start of the next. Where the host has checks go at
-        // once, up to as many as the runs go ahead; else one.
+        // one and the start of the next: one folder ahead, or under --check
+        // as many as the host lets check at once.
         ahead = options.gate != nullptr ? ChecksAhead(options.jobs) : 1;
         children.resize(static_cast<std::size_t>(options.jobs + (options.gate != nullptr ? ahead : 0)));
         folders.resize(children.size());
@@ -485,8 +485,7 @@ class Runner
             const bool stopping = stopped || reportFailed;
             if (stopping)
             {
-                // A check writes nothing, so one in flight can be dropped.
-                AbandonChecks();
+                EndCheckers();
             }
             if (running == 0 && (stopping || (checking == 0 && passed.empty() && listDone)))
             {
@@ -517,6 +516,7 @@ class Runner
             }
             DrawProgress(false);
         }
+        EndCheckers();
         DrawProgress(true);
         PrintSummary();
         if (StopRequested() != 0)
@@ -553,9 +553,9 @@ class Runner
         return true;
     }
 
-    // Lets a prepared folder run, or checks it first under --check: in a
-    // free check slot while the runs go where the host can, here and now
-    // where it cannot.
+    // Lets a prepared folder run, or checks it first under --check: in an
+    // idle checker while the runs go where the host has checkers, here and
+    // now where it has none.
     void Check(const std::string& folder)
     {
         if (options.gate == nullptr)
@@ -564,11 +564,13 @@ class Runner
             return;
         }
         std::size_t slot = static_cast<std::size_t>(options.jobs);
-        while (children[slot].process != 0)
+        while (!folders[slot].empty())
         {
             ++slot;
         }
-        if (StartCheck([&] { return options.gate(options.program, folder); }, children[slot]))
+        const auto verdict = [this](const std::string& checked)
+        { return options.gate(options.program, checked); };
+        if (StartCheck(verdict, folder, children[slot]))
         {
             folders[slot] = folder;
             ++checking;
@@ -577,20 +579,27 @@ class Runner
         TakeVerdict(folder, children[slot].printed);
     }
 
-    // A check in flight ended: its verdict, or a hold when it gave none.
+    // A checker gave its verdict, or ended. A checker with a folder (those
+    // without one are idle) that ended without a verdict holds it.
     void CheckEnded(int slot, const Ending& ending)
     {
-        --checking;
         const std::size_t at = static_cast<std::size_t>(slot);
+        const std::string folder = std::move(folders[at]);
+        folders[at].clear();
+        if (folder.empty())
+        {
+            return;
+        }
+        --checking;
         std::string verdict = std::move(children[at].printed);
-        if (ending.signal != 0 || ending.exitCode != 0)
+        if (children[at].process == 0)
         {
             const std::string how = ending.signal != 0 ? "by signal " + std::to_string(ending.signal)
                                                        : "with code " + std::to_string(ending.exitCode);
-            verdict = FindingLine(folders[at],
-                                  {Weight::Error, 0, 0, "the check ended " + how + ", no verdict", {}});
+            verdict = FindingLine(
+                folder, {Weight::Error, 0, 0, "the check ended " + how + ", without a verdict", {}});
         }
-        TakeVerdict(folders[at], verdict);
+        TakeVerdict(folder, verdict);
     }
 
     // A folder the check let pass waits for a run slot; one it holds ends.
@@ -608,11 +617,14 @@ class Runner
         Record(line);
     }
 
-    void AbandonChecks()
+    // Ends every checker; a check in flight writes nothing, so it can be
+    // dropped.
+    void EndCheckers()
     {
         for (std::size_t slot = static_cast<std::size_t>(options.jobs); slot < children.size(); ++slot)
         {
-            AbandonCheck(children[slot]);
+            EndChecker(children[slot]);
+            folders[slot].clear();
         }
         checking = 0;
     }

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +126,106 @@ pid_t Spawn(const std::string& program, const std::string& folder, int output, i
 
 #endif
 
+// Sends all of it; false when the other end is gone, without the SIGPIPE
+// that a write would raise.
+bool SendWhole(int socket, const char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t sent = send(socket, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (sent <= 0)
+        {
+            return false;
+        }
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+bool ReceiveWhole(int socket, char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t taken = recv(socket, data, size, 0);
+        if (taken < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (taken <= 0)
+        {
+            return false;
+        }
+        data += taken;
+        size -= static_cast<std::size_t>(taken);
+    }
+    return true;
+}
+
+// A message between batchprograms and a checker: its length, then its bytes.
+bool SendMessage(int socket, const std::string& text)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(text.size());
+    return SendWhole(socket, reinterpret_cast<const char*>(&length), sizeof length) &&
+           SendWhole(socket, text.data(), text.size());
+}
+
+bool ReceiveMessage(int socket, std::string& text)
+{
+    std::uint32_t length = 0;
+    if (!ReceiveWhole(socket, reinterpret_cast<char*>(&length), sizeof length))
+    {
+        return false;
+    }
+    text.resize(length);
+    return ReceiveWhole(socket, text.data(), length);
+}
+
+// A checker's life: a folder in, its verdict out, until batchprograms ends
+// it or goes. It leaves by _exit, so that it flushes none of the buffers it
+// shares with batchprograms and runs none of its destructors. With every
+// signal held back, an interrupt or a termination request is batchprograms'
+// to handle; the stop signals are held back already from the fork on.
+[[noreturn]] void ServeChecks(int socket, const Verdict& verdict)
+{
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+    std::string folder;
+    while (ReceiveMessage(socket, folder))
+    {
+        try
+        {
+            if (!SendMessage(socket, verdict(folder)))
+            {
+                _exit(1);
+            }
+        }
+        catch (...)
+        {
+            _exit(1);
+        }
+    }
+    _exit(0);
+}
+
+// Waits for an ended child and closes its output.
+void Reap(Child& child, Ending& ending)
+{
+    close(static_cast<int>(child.output));
+    child.output = -1;
+    int status = 0;
+    while (waitpid(static_cast<pid_t>(child.process), &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    child.process = 0;
+    ending = {WIFEXITED(status) ? WEXITSTATUS(status) : 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
 } // namespace
 
 bool ProgramBeside(const std::string& name, std::string& path, std::string& why)
@@ -226,53 +327,40 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     return true;
 }
 
-bool StartCheck(const Verdict& verdict, Child& check)
+bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checker)
 {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) == 0)
+    if (checker.process == 0)
     {
-        const pid_t process = fork();
-        if (process == 0)
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0)
         {
-            // The copy writes its verdict and leaves by _exit, so that it
-            // flushes none of the parent's buffers and runs none of its
-            // destructors; with every signal held back, an interrupt or a
-            // termination request is the parent's to handle, which ends the
-            // copy if it must.
-            sigset_t all;
-            sigfillset(&all);
-            sigprocmask(SIG_SETMASK, &all, nullptr);
-            close(ends[0]);
-            bool written = false;
-            try
+            const pid_t process = fork();
+            if (process == 0)
             {
-                const std::string text = verdict();
-                std::size_t done = 0;
-                ssize_t part = 0;
-                while (done < text.size() &&
-                       (part = write(ends[1], text.data() + done, text.size() - done)) > 0)
-                {
-                    done += static_cast<std::size_t>(part);
-                }
-                written = done == text.size();
+                close(ends[0]);
+                ServeChecks(ends[1], verdict);
             }
-            catch (...)
+            close(ends[1]);
+            if (process > 0)
             {
+                checker = {process, ends[0], {}, true};
             }
-            _exit(written ? 0 : 1);
+            else
+            {
+                close(ends[0]);
+            }
         }
-        close(ends[1]);
-        if (process > 0)
+    }
+    if (checker.process != 0)
+    {
+        if (SendMessage(static_cast<int>(checker.output), folder))
         {
-            check.process = process;
-            check.output = ends[0];
-            check.printed.clear();
-            check.kept = std::string::npos;
+            checker.printed.clear();
             return true;
         }
-        close(ends[0]);
+        EndChecker(checker);
     }
-    check.printed = verdict();
+    checker.printed = verdict(folder);
     return false;
 }
 
@@ -281,19 +369,15 @@ int ChecksAhead(int jobs)
     return jobs;
 }
 
-void AbandonCheck(Child& check)
+void EndChecker(Child& checker)
 {
-    if (check.process == 0)
+    if (checker.process == 0)
     {
         return;
     }
-    kill(static_cast<pid_t>(check.process), SIGKILL);
-    close(static_cast<int>(check.output));
-    check.output = -1;
-    while (waitpid(static_cast<pid_t>(check.process), nullptr, 0) < 0 && errno == EINTR)
-    {
-    }
-    check.process = 0;
+    kill(static_cast<pid_t>(checker.process), SIGKILL);
+    Ending ending;
+    Reap(checker, ending);
 }
 
 int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
@@ -341,6 +425,16 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
                 return WaitedList;
             }
             Child& child = children[owners[at]];
+            if (child.checker)
+            {
+                // A verdict comes whole a moment after its first byte; a
+                // checker that closed its end has ended without one.
+                if (!ReceiveMessage(static_cast<int>(child.output), child.printed))
+                {
+                    Reap(child, ending);
+                }
+                return owners[at];
+            }
             char block[4096];
             const ssize_t taken = read(static_cast<int>(child.output), block, sizeof block);
             if (taken < 0 && errno == EINTR)
@@ -349,20 +443,12 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
             }
             if (taken > 0)
             {
-                const std::size_t room = child.kept - std::min(child.printed.size(), child.kept);
+                const std::size_t room = MostPrintedKept - std::min(child.printed.size(), MostPrintedKept);
                 child.printed.append(block, std::min(room, static_cast<std::size_t>(taken)));
                 continue;
             }
             // The program closed its output: it has ended, or is about to.
-            close(static_cast<int>(child.output));
-            child.output = -1;
-            int status = 0;
-            while (waitpid(static_cast<pid_t>(child.process), &status, 0) < 0 && errno == EINTR)
-            {
-            }
-            child.process = 0;
-            ending = {WIFEXITED(status) ? WEXITSTATUS(status) : 0,
-                      WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+            Reap(child, ending);
             return owners[at];
         }
     }

@@ -43,9 +43,9 @@ bool StartChild(const std::string&, const std::string&, Child&, std::string& why
 }
 
 // Checks go one at a time, here: the checker's state is this process's.
-bool StartCheck(const Verdict& verdict, Child& check)
+bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checker)
 {
-    check.printed = verdict();
+    checker.printed = verdict(folder);
     return false;
 }
 
@@ -54,7 +54,7 @@ int ChecksAhead(int)
     return 1;
 }
 
-void AbandonCheck(Child&)
+void EndChecker(Child&)
 {
 }
 

@@ -189,9 +189,9 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
 }
 
 // Checks go one at a time, here: the checker's state is this process's.
-bool StartCheck(const Verdict& verdict, Child& check)
+bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checker)
 {
-    check.printed = verdict();
+    checker.printed = verdict(folder);
     return false;
 }
 
@@ -200,7 +200,7 @@ int ChecksAhead(int)
     return 1;
 }
 
-void AbandonCheck(Child&)
+void EndChecker(Child&)
 {
 }
 
@@ -249,7 +249,7 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
         {
             break;
         }
-        const std::size_t room = child.kept - std::min(child.printed.size(), child.kept);
+        const std::size_t room = MostPrintedKept - std::min(child.printed.size(), MostPrintedKept);
         child.printed.append(block, std::min<std::size_t>(room, taken));
     }
     CloseHandle(reader);

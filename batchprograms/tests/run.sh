@@ -285,12 +285,18 @@ done
 # of batchprograms that checked is left behind.
 if [ ${#launcher[@]} = 0 ]; then
     fresh
-    count=400
+    count=3000
     names=()
-    for index in $(seq 1 "$count"); do
-        names+=("$([ $((index % 4)) = 0 ] && echo bad || echo job)$index")
+    for index in $(seq 1 $((count / 3))); do
+        names+=("job$index" "bad$index" "job$index-b")
     done
-    folders "${names[@]}"
+    mkdir "${names[@]}"
+    for name in "${names[@]}"; do
+        case $name in
+        bad*) printf 'x\r\n' >"$name/input.txt" ;;
+        *) printf '1994\r\n' >"$name/input.txt" ;;
+        esac
+    done
     here=$(pwd)
     set -m
     "$bin/batchprograms" run toroman -j 4 --check --report report.jsonl "${names[@]}" 2>err &
@@ -305,17 +311,24 @@ if [ ${#launcher[@]} = 0 ]; then
     [ "$code" = 130 ] || fail "an interrupt of --check: exit status $code, expected 130"
     reported=$(wc -l <report.jsonl)
     [ "$reported" -lt "$count" ] || fail "an interrupt of --check: every folder ended, so the interrupt came too late to test"
-    [ "$(cut -d, -f1 report.jsonl | sort -u | wc -l)" = "$reported" ] || fail "an interrupt of --check: a folder is reported twice"
+    # The status of each folder reported, its statuses run together when
+    # it is reported more than once.
+    declare -A status_of=()
+    while IFS=$'\t' read -r name status; do
+        status_of[$name]+=$status
+    done < <(sed -E 's/^\{"folder":"([^"]*)","status":"([a-z]+)".*/\1\t\2/' report.jsonl)
     wrong=()
     for name in "${names[@]}"; do
-        line=$(line_of "\"$name\"")
+        status=${status_of[$name]-}
         if [ -e "$name/output.txt" ]; then
-            cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || wrong+=("$name: output.txt not whole")
-            [[ $line == *'"status":"ok"'* ]] || wrong+=("$name: ran, reported as: $line")
-        elif [ -n "$line" ]; then
-            [[ $name == bad* && $line == *'"status":"held"'* ]] || wrong+=("$name: did not run, reported as: $line")
+            IFS= read -r written <"$name/output.txt"
+            [ "$written" = $'MXMIV\r' ] || wrong+=("$name: output.txt not whole")
+            [ "$status" = ok ] || wrong+=("$name: ran, reported as '$status'")
+        elif [ -n "$status" ]; then
+            [[ $name == bad* && $status == held ]] || wrong+=("$name: did not run, reported as '$status'")
         fi
     done
+    [ "${#status_of[@]}" = "$reported" ] || fail "an interrupt of --check: $reported lines for ${#status_of[@]} folders"
     [ ${#wrong[@]} = 0 ] || fail "an interrupt of --check: ${#wrong[@]} folders wrong, the first: ${wrong[0]}"
     for process in /proc/[0-9]*; do
         [ "$process/cwd" -ef "$here" ] || continue
