@@ -73,8 +73,8 @@ using Verdict = std::function<std::string(const std::string& folder)>;
 // the verdict in printed.
 bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checker);
 
-// The most checks that go ahead of the runs of jobs at once: as many again
-// where checks go in checkers, one where they go here.
+// The most checks that go ahead of the runs of jobs at once: as many again,
+// up to the processors, where checks go in checkers; one where they go here.
 int ChecksAhead(int jobs);
 
 // Ends the checker at once, whatever check it has in flight.

@@ -1,5 +1,6 @@
 #include "batchprograms/Spawn.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -366,7 +367,9 @@ bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checke
 
 int ChecksAhead(int jobs)
 {
-    return jobs;
+    // A check keeps a processor busy; more checkers than processors would
+    // only take descriptors and memory from the runs.
+    return std::min(jobs, UsableProcessors());
 }
 
 void EndChecker(Child& checker)
