@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -440,31 +441,33 @@ class Runner
         showProgress = options.progress < 0 ? ErrorIsTerminal() : options.progress == 1;
         CatchStopRequests();
         started = Clock::now();
-        children.resize(static_cast<std::size_t>(options.jobs));
+        // Folders are made ready ahead while every slot runs, checked too
+        // under --check, each check in a slot after the runs' own, so that
+        // the checks take their time beside the runs, not between the end of
+        // one and the start of the next: one folder ahead, or under --check
+        // as many as the host lets check at once.
+        ahead = options.gate != nullptr ? ChecksAhead(options.jobs) : 1;
+        children.resize(static_cast<std::size_t>(options.jobs + (options.gate != nullptr ? ahead : 0)));
         folders.resize(children.size());
-        startTimes.resize(children.size());
+        startTimes.resize(static_cast<std::size_t>(options.jobs));
         bool listDone = false;
         bool stopped = false;
-        // One folder is made ready ahead, checked too under --check, while
-        // every slot runs: the check then takes its time beside the runs,
-        // not between the end of one and the start of the next.
-        bool ready = false;
-        std::string readyFolder;
         for (;;)
         {
-            while (!stopped && !reportFailed && (ready || !listDone))
+            while (!stopped && !reportFailed)
             {
-                if (ready && running < options.jobs)
+                if (!passed.empty() && running < options.jobs)
                 {
-                    Start(readyFolder);
-                    ready = false;
+                    Start(passed.front());
+                    passed.pop_front();
                     continue;
                 }
-                if (ready)
+                if (listDone || checking + static_cast<int>(passed.size()) >= ahead)
                 {
                     break;
                 }
-                const FolderList::Taken taken = list.Take(readyFolder);
+                std::string folder;
+                const FolderList::Taken taken = list.Take(folder);
                 if (taken == FolderList::NeedMore)
                 {
                     break;
@@ -474,17 +477,30 @@ class Runner
                     listDone = true;
                     break;
                 }
-                ready = Prepare(readyFolder, done);
+                if (Prepare(folder, done))
+                {
+                    Check(folder);
+                }
             }
-            if (running == 0 && (!ready || stopped || reportFailed) && (listDone || stopped || reportFailed))
+            const bool stopping = stopped || reportFailed;
+            if (stopping)
+            {
+                EndCheckers();
+            }
+            if (running == 0 && (stopping || (checking == 0 && passed.empty() && listDone)))
             {
                 break;
             }
-            const bool watchList = !listDone && !stopped && !reportFailed && !ready;
+            const bool watchList =
+                !listDone && !stopping && checking + static_cast<int>(passed.size()) < ahead;
             Ending ending;
-            const int waited = WaitForChild(children.data(), options.jobs, watchList, !stopped,
-                                            showProgress ? 100 : -1, ending);
-            if (waited >= 0)
+            const int waited = WaitForChild(children.data(), static_cast<int>(children.size()), watchList,
+                                            !stopped, showProgress ? 100 : -1, ending);
+            if (waited >= options.jobs)
+            {
+                CheckEnded(waited, ending);
+            }
+            else if (waited >= 0)
             {
                 Finish(waited, ending);
             }
@@ -500,6 +516,7 @@ class Runner
             }
             DrawProgress(false);
         }
+        EndCheckers();
         DrawProgress(true);
         PrintSummary();
         if (StopRequested() != 0)
@@ -510,8 +527,8 @@ class Runner
     }
 
   private:
-    // Reports a folder that cannot run, was run before or is held; true
-    // when it is to run.
+    // Reports a folder that cannot run; true when it is to run, not when it
+    // was run before or is named again.
     bool Prepare(const std::string& folder, const FolderSet& done)
     {
         ReportLine line;
@@ -533,17 +550,83 @@ class Runner
             ++tally.namedAgain;
             return false;
         }
-        if (options.gate != nullptr)
-        {
-            line.check = options.gate(options.program, folder);
-            if (!line.check.empty())
-            {
-                line.status = "held";
-                Record(line);
-                return false;
-            }
-        }
         return true;
+    }
+
+    // Lets a prepared folder run, or checks it first under --check: in an
+    // idle checker while the runs go where the host has checkers, here and
+    // now where it has none.
+    void Check(const std::string& folder)
+    {
+        if (options.gate == nullptr)
+        {
+            passed.push_back(folder);
+            return;
+        }
+        std::size_t slot = static_cast<std::size_t>(options.jobs);
+        while (!folders[slot].empty())
+        {
+            ++slot;
+        }
+        const auto verdict = [this](const std::string& checked)
+        { return options.gate(options.program, checked); };
+        if (StartCheck(verdict, folder, children[slot]))
+        {
+            folders[slot] = folder;
+            ++checking;
+            return;
+        }
+        TakeVerdict(folder, children[slot].printed);
+    }
+
+    // A checker gave its verdict, or ended. A checker with a folder (those
+    // without one are idle) that ended without a verdict holds it.
+    void CheckEnded(int slot, const Ending& ending)
+    {
+        const std::size_t at = static_cast<std::size_t>(slot);
+        const std::string folder = std::move(folders[at]);
+        folders[at].clear();
+        if (folder.empty())
+        {
+            return;
+        }
+        --checking;
+        std::string verdict = std::move(children[at].printed);
+        if (children[at].process == 0)
+        {
+            const std::string how = ending.signal != 0 ? "by signal " + std::to_string(ending.signal)
+                                                       : "with code " + std::to_string(ending.exitCode);
+            verdict = FindingLine(
+                folder, {Weight::Error, 0, 0, "the check ended " + how + ", without a verdict", {}});
+        }
+        TakeVerdict(folder, verdict);
+    }
+
+    // A folder the check let pass waits for a run slot; one it holds ends.
+    void TakeVerdict(const std::string& folder, const std::string& verdict)
+    {
+        if (verdict.empty())
+        {
+            passed.push_back(folder);
+            return;
+        }
+        ReportLine line;
+        line.folder = folder;
+        line.status = "held";
+        line.check = verdict;
+        Record(line);
+    }
+
+    // Ends every checker; a check in flight writes nothing, so it can be
+    // dropped.
+    void EndCheckers()
+    {
+        for (std::size_t slot = static_cast<std::size_t>(options.jobs); slot < children.size(); ++slot)
+        {
+            EndChecker(children[slot]);
+            folders[slot].clear();
+        }
+        checking = 0;
     }
 
     // Starts the program in a prepared folder, in a free slot.
@@ -743,6 +826,11 @@ class Runner
     std::vector<std::string> folders;
     std::vector<Clock::time_point> startTimes;
     int running = 0;
+    // Checks in flight, and folders checked that wait for a run slot; at
+    // most ahead of them together.
+    int checking = 0;
+    std::deque<std::string> passed;
+    int ahead = 1;
     FolderSet seen;
     Tally tally;
     std::intptr_t report = -1;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The program of that name in the folder this executable was started from,
@@ -39,22 +40,45 @@ struct FolderKey
 // see.
 bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why);
 
-// A started run. The output is the start of what the program wrote to its
-// standard output, enough for its error line.
+constexpr std::size_t MostPrintedKept = 512;
+
+// A started run, or a checker. The output is the start of what the program
+// wrote to its standard output, enough for its error line; a checker's is
+// its last verdict.
 struct Child
 {
     std::intptr_t process = 0;
     std::intptr_t output = -1;
     std::string printed;
+    bool checker = false;
 };
-
-constexpr std::size_t MostPrintedKept = 512;
 
 // Starts the program with the folder as its current folder, its standard
 // input empty and its standard output caught; false, with why, when it could
 // not be started there (why then says whether the folder could not be
 // entered).
 bool StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why);
+
+// The verdict of a check of the folder: "" lets it run, anything else holds
+// it.
+using Verdict = std::function<std::string(const std::string& folder)>;
+
+// Starts the check of the folder in the checker, where the host has one: a
+// copy of this process, made at its first check, that checks one folder at a
+// time and keeps its memory from one to the next, so that several checks go
+// at once beside the runs and the checker's process-wide state stays each
+// copy's own. True with the check in flight: a wait then gives the checker
+// with its verdict in printed, or with no process when it ended without one.
+// Elsewhere, or when no copy can be made, it checks here and now: false, with
+// the verdict in printed.
+bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checker);
+
+// The most checks that go ahead of the runs of jobs at once: as many again,
+// up to the processors, where checks go in checkers; one where they go here.
+int ChecksAhead(int jobs);
+
+// Ends the checker at once, whatever check it has in flight.
+void EndChecker(Child& checker);
 
 // What a wait ended with: the index of a child that ended, or one of these.
 enum Waited : int

@@ -1,5 +1,6 @@
 #include "batchprograms/Spawn.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +127,106 @@ pid_t Spawn(const std::string& program, const std::string& folder, int output, i
 
 #endif
 
+// Sends all of it; false when the other end is gone, without the SIGPIPE
+// that a write would raise.
+bool SendWhole(int socket, const char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t sent = send(socket, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (sent <= 0)
+        {
+            return false;
+        }
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+bool ReceiveWhole(int socket, char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t taken = recv(socket, data, size, 0);
+        if (taken < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (taken <= 0)
+        {
+            return false;
+        }
+        data += taken;
+        size -= static_cast<std::size_t>(taken);
+    }
+    return true;
+}
+
+// A message between batchprograms and a checker: its length, then its bytes.
+bool SendMessage(int socket, const std::string& text)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(text.size());
+    return SendWhole(socket, reinterpret_cast<const char*>(&length), sizeof length) &&
+           SendWhole(socket, text.data(), text.size());
+}
+
+bool ReceiveMessage(int socket, std::string& text)
+{
+    std::uint32_t length = 0;
+    if (!ReceiveWhole(socket, reinterpret_cast<char*>(&length), sizeof length))
+    {
+        return false;
+    }
+    text.resize(length);
+    return ReceiveWhole(socket, text.data(), length);
+}
+
+// A checker's life: a folder in, its verdict out, until batchprograms ends
+// it or goes. It leaves by _exit, so that it flushes none of the buffers it
+// shares with batchprograms and runs none of its destructors. With every
+// signal held back, an interrupt or a termination request is batchprograms'
+// to handle; the stop signals are held back already from the fork on.
+[[noreturn]] void ServeChecks(int socket, const Verdict& verdict)
+{
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+    std::string folder;
+    while (ReceiveMessage(socket, folder))
+    {
+        try
+        {
+            if (!SendMessage(socket, verdict(folder)))
+            {
+                _exit(1);
+            }
+        }
+        catch (...)
+        {
+            _exit(1);
+        }
+    }
+    _exit(0);
+}
+
+// Waits for an ended child and closes its output.
+void Reap(Child& child, Ending& ending)
+{
+    close(static_cast<int>(child.output));
+    child.output = -1;
+    int status = 0;
+    while (waitpid(static_cast<pid_t>(child.process), &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    child.process = 0;
+    ending = {WIFEXITED(status) ? WEXITSTATUS(status) : 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
 } // namespace
 
 bool ProgramBeside(const std::string& name, std::string& path, std::string& why)
@@ -226,6 +328,61 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     return true;
 }
 
+bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checker)
+{
+    if (checker.process == 0)
+    {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0)
+        {
+            const pid_t process = fork();
+            if (process == 0)
+            {
+                close(ends[0]);
+                ServeChecks(ends[1], verdict);
+            }
+            close(ends[1]);
+            if (process > 0)
+            {
+                checker = {process, ends[0], {}, true};
+            }
+            else
+            {
+                close(ends[0]);
+            }
+        }
+    }
+    if (checker.process != 0)
+    {
+        if (SendMessage(static_cast<int>(checker.output), folder))
+        {
+            checker.printed.clear();
+            return true;
+        }
+        EndChecker(checker);
+    }
+    checker.printed = verdict(folder);
+    return false;
+}
+
+int ChecksAhead(int jobs)
+{
+    // A check keeps a processor busy; more checkers than processors would
+    // only take descriptors and memory from the runs.
+    return std::min(jobs, UsableProcessors());
+}
+
+void EndChecker(Child& checker)
+{
+    if (checker.process == 0)
+    {
+        return;
+    }
+    kill(static_cast<pid_t>(checker.process), SIGKILL);
+    Ending ending;
+    Reap(checker, ending);
+}
+
 int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
 {
     std::vector<pollfd> watched;
@@ -271,6 +428,16 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
                 return WaitedList;
             }
             Child& child = children[owners[at]];
+            if (child.checker)
+            {
+                // A verdict comes whole a moment after its first byte; a
+                // checker that closed its end has ended without one.
+                if (!ReceiveMessage(static_cast<int>(child.output), child.printed))
+                {
+                    Reap(child, ending);
+                }
+                return owners[at];
+            }
             char block[4096];
             const ssize_t taken = read(static_cast<int>(child.output), block, sizeof block);
             if (taken < 0 && errno == EINTR)
@@ -284,15 +451,7 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
                 continue;
             }
             // The program closed its output: it has ended, or is about to.
-            close(static_cast<int>(child.output));
-            child.output = -1;
-            int status = 0;
-            while (waitpid(static_cast<pid_t>(child.process), &status, 0) < 0 && errno == EINTR)
-            {
-            }
-            child.process = 0;
-            ending = {WIFEXITED(status) ? WEXITSTATUS(status) : 0,
-                      WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+            Reap(child, ending);
             return owners[at];
         }
     }

@@ -42,6 +42,22 @@ bool StartChild(const std::string&, const std::string&, Child&, std::string& why
     return false;
 }
 
+// Checks go one at a time, here: the checker's state is this process's.
+bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checker)
+{
+    checker.printed = verdict(folder);
+    return false;
+}
+
+int ChecksAhead(int)
+{
+    return 1;
+}
+
+void EndChecker(Child&)
+{
+}
+
 int WaitForChild(Child*, int, bool, bool, int, Ending&)
 {
     return WaitedStop;

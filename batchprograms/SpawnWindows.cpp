@@ -188,6 +188,22 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     return true;
 }
 
+// Checks go one at a time, here: the checker's state is this process's.
+bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checker)
+{
+    checker.printed = verdict(folder);
+    return false;
+}
+
+int ChecksAhead(int)
+{
+    return 1;
+}
+
+void EndChecker(Child&)
+{
+}
+
 int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
 {
     // A pipe cannot be waited for: the list is read when asked, and waits.

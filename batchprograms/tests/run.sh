@@ -118,6 +118,46 @@ run toroman good warned noted
 [ "$code" = 0 ] || fail "without --check: exit status $code, expected 0"
 cmp -s warned/output.txt <(printf 'MXMIV\r\n') || fail "without --check: warned did not run"
 
+# --check over many folders at -j 4, where the checks go several at once
+# beside the runs: every folder is reported once, held or run as its
+# input.txt asks, whatever order the checks end in.
+fresh
+count=120
+[ ${#launcher[@]} = 0 ] || count=24
+names=()
+for index in $(seq 1 "$count"); do
+    case $((index % 3)) in
+    0) names+=("bad$index") ;;
+    1) names+=("good$index") ;;
+    2) names+=("warned$index") ;;
+    esac
+done
+folders "${names[@]}"
+for name in "${names[@]}"; do
+    case $name in warned*) printf '1994\r\n5\r\n' >"$name/input.txt" ;; esac
+done
+run toroman -j 4 --check --report report.jsonl "${names[@]}"
+[ "$code" = 1 ] || fail "--check -j 4: exit status $code, expected 1"
+[ "$(wc -l <report.jsonl)" = "$count" ] || fail "--check -j 4: $(wc -l <report.jsonl) report lines, expected $count"
+wrong=()
+for name in "${names[@]}"; do
+    reported=$(line_of "\"$name\"")
+    [ "$(printf '%s\n' "$reported" | grep -c .)" = 1 ] || wrong+=("$name: reported $(printf '%s\n' "$reported" | grep -c .) times")
+    case $name in
+    good*)
+        [[ $reported == *'"status":"ok","exit":0,'*'"check":null'* ]] || wrong+=("$name: $reported")
+        cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || wrong+=("$name: did not run")
+        ;;
+    *)
+        [[ $reported == *'"status":"held","exit":null,'*"\"check\":\"$name/input.txt:"* ]] || wrong+=("$name: $reported")
+        [ -e "$name/output.txt" ] && wrong+=("$name: held, and run")
+        ;;
+    esac
+done
+[ ${#wrong[@]} = 0 ] || fail "--check -j 4: ${#wrong[@]} folders wrong, the first: ${wrong[0]}"
+grep -q "^batchprograms run: $((count / 3)) ok, 0 failed, $((count - count / 3)) held" err ||
+    fail "--check -j 4: the summary says $(head -1 err)"
+
 # The program beside batchprograms, never one of the search path.
 fresh
 mkdir alone
@@ -238,6 +278,64 @@ for name in "${names[@]}"; do
     [ "$(cat "$name/output.txt" 2>/dev/null)" = kept ] && kept=$((kept + 1))
 done
 [ "$kept" = "$reported" ] || fail "the resume: $kept folders kept their output.txt, expected $reported"
+
+# An interrupt while checks go ahead of the runs at -j 4: the checks in
+# flight are dropped, no new check or run starts, and every folder is run
+# and reported ok, held and reported, or untouched and not reported; no copy
+# of batchprograms that checked is left behind.
+if [ ${#launcher[@]} = 0 ]; then
+    fresh
+    count=3000
+    names=()
+    for index in $(seq 1 $((count / 3))); do
+        names+=("job$index" "bad$index" "job$index-b")
+    done
+    mkdir "${names[@]}"
+    for name in "${names[@]}"; do
+        case $name in
+        bad*) printf 'x\r\n' >"$name/input.txt" ;;
+        *) printf '1994\r\n' >"$name/input.txt" ;;
+        esac
+    done
+    here=$(pwd)
+    set -m
+    "$bin/batchprograms" run toroman -j 4 --check --report report.jsonl "${names[@]}" 2>err &
+    pid=$!
+    while [ "$({ wc -l <report.jsonl; } 2>/dev/null || echo 0)" -lt 8 ] && kill -0 "$pid" 2>/dev/null; do
+        sleep 0.01
+    done
+    kill -INT -- -"$pid"
+    wait "$pid"
+    code=$?
+    set +m
+    [ "$code" = 130 ] || fail "an interrupt of --check: exit status $code, expected 130"
+    reported=$(wc -l <report.jsonl)
+    [ "$reported" -lt "$count" ] || fail "an interrupt of --check: every folder ended, so the interrupt came too late to test"
+    # The status of each folder reported, its statuses run together when
+    # it is reported more than once.
+    declare -A status_of=()
+    while IFS=$'\t' read -r name status; do
+        status_of[$name]+=$status
+    done < <(sed -E 's/^\{"folder":"([^"]*)","status":"([a-z]+)".*/\1\t\2/' report.jsonl)
+    wrong=()
+    for name in "${names[@]}"; do
+        status=${status_of[$name]-}
+        if [ -e "$name/output.txt" ]; then
+            IFS= read -r written <"$name/output.txt"
+            [ "$written" = $'MXMIV\r' ] || wrong+=("$name: output.txt not whole")
+            [ "$status" = ok ] || wrong+=("$name: ran, reported as '$status'")
+        elif [ -n "$status" ]; then
+            [[ $name == bad* && $status == held ]] || wrong+=("$name: did not run, reported as '$status'")
+        fi
+    done
+    [ "${#status_of[@]}" = "$reported" ] || fail "an interrupt of --check: $reported lines for ${#status_of[@]} folders"
+    [ ${#wrong[@]} = 0 ] || fail "an interrupt of --check: ${#wrong[@]} folders wrong, the first: ${wrong[0]}"
+    for process in /proc/[0-9]*; do
+        [ "$process/cwd" -ef "$here" ] || continue
+        IFS= read -r -d '' argument0 <"$process/cmdline" 2>/dev/null
+        [ "${argument0##*/}" = batchprograms ] && fail "an interrupt of --check: a check is left, process ${process#/proc/}"
+    done
+fi
 
 # Usage errors: status 2, a reason and the usage on standard error, and
 # nothing run.
