@@ -1,8 +1,10 @@
 #include "batchprograms/Picture.h"
 
+#include "chains/ChainTables.h"
 #include "chains/Relation.h"
 #include "common/Probe.h"
 #include "common/TextFile.h"
+#include "members/MemberTables.h"
 #include "rectangles/Points.h"
 
 #include <algorithm>
@@ -19,12 +21,6 @@
 
 namespace
 {
-
-// The tables of chains and members, sized as in their mains: a count above
-// one is refused there with error 106, before anything is drawn of it.
-constexpr int ChainItems = 1000;
-constexpr int MemberItems = 5000;
-constexpr int MemberListSize = 500;
 
 TextFile input;
 
@@ -282,7 +278,7 @@ Reading DrawChains(Drawing& drawing, const std::vector<Numbers>* output)
     const int countB = ReadInt(input);
     const int countC = ReadInt(input);
     SkipLine(input);
-    if (PendingError() == 0 && (countB > ChainItems || countC > ChainItems))
+    if (PendingError() == 0 && (countB > MaxChainItems || countC > MaxChainItems))
     {
         reading.refused = true;
     }
@@ -412,7 +408,7 @@ Reading DrawMembers(Drawing& drawing, const std::vector<Numbers>* output)
     std::vector<int> kinds;
     OpenRead(input, "input.txt");
     const int count = ReadInt(input);
-    if (PendingError() == 0 && count > MemberItems)
+    if (PendingError() == 0 && count > MaxMemberItems)
     {
         reading.refused = true;
     }
@@ -435,7 +431,7 @@ Reading DrawMembers(Drawing& drawing, const std::vector<Numbers>* output)
             }
             ReadInt(input);
             const int memberCount = ReadInt(input);
-            if (PendingError() == 0 && memberCount > MemberListSize)
+            if (PendingError() == 0 && memberCount > MaxMembers)
             {
                 reading.refused = true;
                 break;
