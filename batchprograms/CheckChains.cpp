@@ -1,9 +1,8 @@
-// The check of chains, held to chains' own table size and read with its own
-// relation parser.
+// The check of chains over its own reading model, held to chains' own table
+// size and read with its own relation parser.
 #include "batchprograms/Reader.h"
 
-#include "chains/ChainTables.h"
-#include "chains/Relation.h"
+#include "chains/ChainsReading.h"
 
 #include <cctype>
 #include <cstring>
@@ -184,75 +183,106 @@ void CheckRelation(Reader& reader, std::size_t lineStart, std::int16_t countC)
     }
 }
 
+class ChainsCheck
+{
+  public:
+    explicit ChainsCheck(Reader& reader) : reader(reader)
+    {
+    }
+
+    bool Open()
+    {
+        return reader.Open();
+    }
+
+    bool Skip()
+    {
+        return reader.Skip();
+    }
+
+    bool AtTextEnd() const
+    {
+        return reader.AtTextEnd();
+    }
+
+    bool Int(std::int16_t& value, ChainsField field, int, int)
+    {
+        static const char* const words[] = {"countA, the first number of the header",
+                                            "countB, the second number of the header",
+                                            "countC, the third number of the header", "the relation count"};
+        if (!reader.Int(value, Words(words[static_cast<int>(field)])))
+        {
+            return false;
+        }
+        starts[static_cast<int>(field)] = reader.tokenStart;
+        countCAtEnd = field == ChainsField::CountC ? reader.atEnd : countCAtEnd;
+        return true;
+    }
+
+    bool Line(LineView& line, ChainsField, int index, int of)
+    {
+        lineStart = reader.Offset();
+        return reader.RestAndSkip(line, [&] { return Of("relation line", index, of); });
+    }
+
+    void Refused(std::int16_t countB, std::int16_t countC)
+    {
+        const bool b = countB > MaxChainItems;
+        reader.Error(starts[static_cast<int>(b ? ChainsField::CountB : ChainsField::CountC)],
+                     std::string(b ? "countB" : "countC") + " is " + Number(b ? countB : countC) +
+                         ", above the " + Number(MaxChainItems) +
+                         " items of a class that chains holds: it stops with error 106");
+    }
+
+    void Header(std::int16_t, std::int16_t, std::int16_t)
+    {
+        const std::size_t countCStart = starts[static_cast<int>(ChainsField::CountC)];
+        if (!countCAtEnd &&
+            CrossesLineEnd(reader.text, starts[static_cast<int>(ChainsField::CountA)], countCStart))
+        {
+            reader.Warn(countCStart,
+                        "the header's three counts do not stand on one line: this one is read as countC, "
+                        "and the rest of its line is skipped");
+        }
+    }
+
+    void RelationCount(std::int16_t relationCount)
+    {
+        if (relationCount <= 0 && !reader.atEnd)
+        {
+            reader.Warn(reader.tokenStart,
+                        "the relation count is " + Number(relationCount) + ": no relation line is read");
+        }
+    }
+
+    void TextEnds(int index, int of)
+    {
+        reader.TextEnds([&] { return Of("relation line", index, of) + ": the rest read as empty lines"; });
+    }
+
+    void Relation(std::int16_t countC)
+    {
+        CheckRelation(reader, lineStart, countC);
+    }
+
+    void Finished(std::int16_t relationCount)
+    {
+        reader.Tail("the relation count is " + Number(relationCount));
+    }
+
+  private:
+    Reader& reader;
+    // Where each count starts, whether countC met the end of the text, and
+    // where the relation line being read starts.
+    std::size_t starts[4] = {};
+    bool countCAtEnd = false;
+    std::size_t lineStart = 0;
+};
+
 } // namespace
 
 void CheckChains(Reader& reader)
 {
-    std::int16_t countA = 0;
-    std::int16_t countB = 0;
-    std::int16_t countC = 0;
-    std::int16_t relationCount = 0;
-    // Both passes of chains read the same operations from the first
-    // character, so one pass meets everything that either meets.
-    if (!reader.Open() || !reader.Int(countA, Words("countA, the first number of the header")))
-    {
-        return;
-    }
-    const std::size_t headerStart = reader.tokenStart;
-    if (!reader.Int(countB, Words("countB, the second number of the header")))
-    {
-        return;
-    }
-    const std::size_t countBStart = reader.tokenStart;
-    if (!reader.Int(countC, Words("countC, the third number of the header")))
-    {
-        return;
-    }
-    const std::size_t countCStart = reader.tokenStart;
-    const bool countCAtEnd = reader.atEnd;
-    if (!reader.Skip())
-    {
-        return;
-    }
-    if (countB > MaxChainItems || countC > MaxChainItems)
-    {
-        const bool b = countB > MaxChainItems;
-        reader.Error(b ? countBStart : countCStart,
-                     std::string(b ? "countB" : "countC") + " is " + Number(b ? countB : countC) +
-                         ", above the " + Number(MaxChainItems) +
-                         " items of a class that chains holds: it stops with error 106");
-        return;
-    }
-    if (!countCAtEnd && CrossesLineEnd(reader.text, headerStart, countCStart))
-    {
-        reader.Warn(countCStart,
-                    "the header's three counts do not stand on one line: this one is read as countC, "
-                    "and the rest of its line is skipped");
-    }
-    if (!reader.Int(relationCount, Words("the relation count")) || !reader.Skip())
-    {
-        return;
-    }
-    if (relationCount <= 0 && !reader.atEnd)
-    {
-        reader.Warn(reader.tokenStart,
-                    "the relation count is " + Number(relationCount) + ": no relation line is read");
-    }
-    for (int i = 1; i <= relationCount; ++i)
-    {
-        if (reader.AtTextEnd())
-        {
-            reader.TextEnds(
-                [&] { return Of("relation line", i, relationCount) + ": the rest read as empty lines"; });
-            return;
-        }
-        const std::size_t lineStart = reader.Offset();
-        if (!reader.RestAndSkip(relationLine, [&] { return Of("relation line", i, relationCount); }))
-        {
-            return;
-        }
-        ParseRelation();
-        CheckRelation(reader, lineStart, countC);
-    }
-    reader.Tail("the relation count is " + Number(relationCount));
+    ChainsCheck check(reader);
+    ReadChainsInput(check);
 }

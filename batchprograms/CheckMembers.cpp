@@ -1,113 +1,130 @@
-// The check of members, held to its own table sizes: the first pass reads
-// each item's kind, the second the member lists of the items not of kind 1.
+// The check of members over its own reading model: what each read and each
+// count means for members' result.
 #include "batchprograms/Reader.h"
 
-#include "members/MemberTables.h"
+#include "members/MembersReading.h"
 
-#include <vector>
-
-void CheckMembers(Reader& reader)
+namespace
 {
-    std::int16_t itemCount = 0;
-    if (!reader.Open() || !reader.Int(itemCount, Words("the item count")))
+
+class MembersCheck
+{
+  public:
+    explicit MembersCheck(Reader& reader) : reader(reader)
     {
-        return;
     }
-    if (itemCount > MaxMemberItems)
+
+    bool Open()
     {
-        reader.Error(reader.tokenStart, "the item count is " + Number(itemCount) + ", above the " +
-                                            Number(MaxMemberItems) +
-                                            " items that members holds: it stops with error 106");
-        return;
+        return reader.Open();
     }
-    if (!reader.Skip())
+
+    bool Skip()
     {
-        return;
+        return reader.Skip();
     }
-    if (itemCount <= 0 && !reader.atEnd)
+
+    bool Int(std::int16_t& value, MembersField field, int index, int of)
     {
-        reader.Warn(reader.tokenStart, "the item count is " + Number(itemCount) + ": no item is read");
+        return reader.Int(value,
+                          [&]
+                          {
+                              switch (field)
+                              {
+                              case MembersField::ItemCount:
+                                  break;
+                              case MembersField::Kind:
+                                  return "the kind of " + Of("item", index, of);
+                              case MembersField::MemberCount:
+                                  return "the member count of item " + Number(index);
+                              case MembersField::Member:
+                                  return "member " + Number(index) + " of item " + Number(of);
+                              }
+                              return std::string("the item count");
+                          });
     }
-    std::vector<std::int16_t> kindOf(static_cast<std::size_t>(std::max<int>(itemCount, 0)) + 1);
-    for (std::int16_t i = 1; i <= itemCount; ++i)
+
+    void Refused(MembersField field, std::int16_t value, int item)
     {
-        if (!reader.Int(kindOf[i], [&] { return "the kind of " + Of("item", i, itemCount); }) ||
-            !reader.Skip())
+        if (field == MembersField::ItemCount)
         {
+            reader.Error(reader.tokenStart, "the item count is " + Number(value) + ", above the " +
+                                                Number(MaxMemberItems) +
+                                                " items that members holds: it stops with error 106");
             return;
+        }
+        reader.Error(reader.tokenStart, "the member count of item " + Number(item) + " is " + Number(value) +
+                                            ", above the " + Number(MaxMembers) +
+                                            " members that members holds: it stops with error 106");
+    }
+
+    void ItemCount(std::int16_t count)
+    {
+        if (count <= 0 && !reader.atEnd)
+        {
+            reader.Warn(reader.tokenStart, "the item count is " + Number(count) + ": no item is read");
         }
     }
 
-    if (!reader.Open() || !reader.Skip())
+    void KindAgain(int item, std::int16_t kind, std::int16_t firstKind)
     {
-        return;
-    }
-    for (std::int16_t i = 1; i <= itemCount; ++i)
-    {
-        if (kindOf[i] == 1)
-        {
-            if (!reader.Skip())
-            {
-                return;
-            }
-            continue;
-        }
-        std::int16_t kind = 0;
-        std::int16_t memberCount = 0;
-        if (!reader.Int(kind, [&] { return "the kind of " + Of("item", i, itemCount); }))
-        {
-            return;
-        }
-        const std::size_t kindStart = reader.tokenStart;
-        if (kind != kindOf[i] && !reader.atEnd && !reader.Repeated(Repeat::KindMoved))
+        kindStart = reader.tokenStart;
+        if (kind != firstKind && !reader.atEnd && !reader.Repeated(Repeat::KindMoved))
         {
             reader.Warn(kindStart,
-                        "the second pass reads this as the kind of item " + Number(i) + ", " + Number(kind) +
-                            ", where the first pass read " + Number(kindOf[i]) +
+                        "the second pass reads this as the kind of item " + Number(item) + ", " +
+                            Number(kind) + ", where the first pass read " + Number(firstKind) +
                             ": a blank line or a short member list moves the second pass off the item lines",
                         Repeat::KindMoved);
         }
-        if (!reader.Int(memberCount, [&] { return "the member count of item " + Number(i); }))
+    }
+
+    void MemberList(int, std::int16_t, std::int16_t)
+    {
+        lastStart = reader.atEnd ? kindStart : reader.tokenStart;
+    }
+
+    void Member(int item, std::int16_t member, std::int16_t itemCount)
+    {
+        if (!reader.atEnd && (member < 1 || member > itemCount) && !reader.Repeated(Repeat::MemberOutside))
         {
-            return;
+            reader.Warn(reader.tokenStart,
+                        "member " + Number(member) + " of item " + Number(item) + " names no item (1 to " +
+                            Number(itemCount) + "): it counts as kind 0 and is not listed",
+                        Repeat::MemberOutside);
         }
-        if (memberCount > MaxMembers)
-        {
-            reader.Error(reader.tokenStart, "the member count of item " + Number(i) + " is " +
-                                                Number(memberCount) + ", above the " + Number(MaxMembers) +
-                                                " members that members holds: it stops with error 106");
-            return;
-        }
-        std::size_t lastStart = reader.atEnd ? kindStart : reader.tokenStart;
-        for (std::int16_t j = 1; j <= memberCount; ++j)
-        {
-            std::int16_t member = 0;
-            if (!reader.Int(member, [&] { return "member " + Number(j) + " of item " + Number(i); }))
-            {
-                return;
-            }
-            if (!reader.atEnd && (member < 1 || member > itemCount) &&
-                !reader.Repeated(Repeat::MemberOutside))
-            {
-                reader.Warn(reader.tokenStart,
-                            "member " + Number(member) + " of item " + Number(i) + " names no item (1 to " +
-                                Number(itemCount) + "): it counts as kind 0 and is not listed",
-                            Repeat::MemberOutside);
-            }
-            lastStart = reader.atEnd ? lastStart : reader.tokenStart;
-        }
+        lastStart = reader.atEnd ? lastStart : reader.tokenStart;
+    }
+
+    void MemberListEnd(int item, std::int16_t memberCount)
+    {
         if (CrossesLineEnd(reader.text, kindStart, lastStart) && !reader.Repeated(Repeat::MembersPastLine))
         {
             reader.Warn(lastStart,
-                        "item " + Number(i) + "'s line holds fewer than its " + Number(memberCount) +
+                        "item " + Number(item) + "'s line holds fewer than its " + Number(memberCount) +
                             " members: the rest are read from the lines after it",
                         Repeat::MembersPastLine);
         }
-        if (!reader.Skip())
-        {
-            return;
-        }
     }
-    // The second pass can read past the first, into lines below the count.
-    reader.Tail("the item count is " + Number(itemCount));
+
+    void Finished(std::int16_t itemCount)
+    {
+        // The second pass can read past the first, into lines below the count.
+        reader.Tail("the item count is " + Number(itemCount));
+    }
+
+  private:
+    Reader& reader;
+    // Where the kind of the item of the second pass starts, and the last
+    // token of its list.
+    std::size_t kindStart = 0;
+    std::size_t lastStart = 0;
+};
+
+} // namespace
+
+void CheckMembers(Reader& reader)
+{
+    MembersCheck check(reader);
+    ReadMembersInput(check);
 }

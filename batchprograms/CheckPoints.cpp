@@ -1,50 +1,91 @@
-// The check of rects and axisrects, which read their points alike, held to
-// the point table's own size.
+// The check of rects and axisrects over the point table's reading model,
+// held to the table's own size.
 #include "batchprograms/Reader.h"
 
-#include "rectangles/Points.h"
+#include "rectangles/PointsReading.h"
 
-void CheckPoints(Reader& reader)
+namespace
 {
-    const char* const program = reader.program;
-    std::int16_t count = 0;
-    if (!reader.Open() || !reader.Int(count, Words("the point count")) || !reader.Skip())
+
+class PointsCheck
+{
+  public:
+    explicit PointsCheck(Reader& reader) : reader(reader)
     {
-        return;
     }
-    if (count > MaxPoints)
+
+    bool Open()
+    {
+        return reader.Open();
+    }
+
+    bool Skip()
+    {
+        return reader.Skip();
+    }
+
+    bool Int(std::int16_t& value, PointsField field, int index, int of)
+    {
+        return reader.Int(value,
+                          [&]
+                          {
+                              return field == PointsField::Count
+                                         ? std::string("the point count")
+                                         : (field == PointsField::X ? "the x of " : "the y of ") +
+                                               Of("point", index, of);
+                          });
+    }
+
+    void Refused(std::int16_t count)
     {
         reader.Error(reader.tokenStart, "the point count is " + Number(count) + ", above the " +
-                                            Number(MaxPoints) + " points that " + program +
+                                            Number(MaxPoints) + " points that " + reader.program +
                                             " holds: it stops with error 106");
-        return;
     }
-    if (count <= 0 && !reader.atEnd)
+
+    void Count(std::int16_t count)
     {
-        reader.Warn(reader.tokenStart, "the point count is " + Number(count) + ": no point is read");
+        if (count <= 0 && !reader.atEnd)
+        {
+            reader.Warn(reader.tokenStart, "the point count is " + Number(count) + ": no point is read");
+        }
     }
-    for (std::int16_t i = 1; i <= count; ++i)
+
+    void X()
     {
-        std::int16_t x = 0;
-        std::int16_t y = 0;
-        if (!reader.Int(x, [&] { return "the x of " + Of("point", i, count); }))
-        {
-            return;
-        }
-        const std::size_t xStart = reader.tokenStart;
-        const bool xAtEnd = reader.atEnd;
-        if (!reader.Int(y, [&] { return "the y of " + Of("point", i, count); }) || !reader.Skip())
-        {
-            return;
-        }
+        xStart = reader.tokenStart;
+        xAtEnd = reader.atEnd;
+    }
+
+    void Point(const PointRec& point)
+    {
         if (!xAtEnd && !reader.atEnd && CrossesLineEnd(reader.text, xStart, reader.tokenStart) &&
             !reader.Repeated(Repeat::PointAcrossLines))
         {
             reader.Warn(reader.tokenStart,
-                        "the y of point " + Number(i) +
+                        "the y of point " + Number(point.label) +
                             " is read from the line after its x: a point line needs two numbers",
                         Repeat::PointAcrossLines);
         }
     }
-    reader.Tail("the point count is " + Number(count));
+
+    void Finished(std::int16_t count)
+    {
+        reader.Tail("the point count is " + Number(count));
+    }
+
+  private:
+    Reader& reader;
+    // Where the x of the point being read starts, and whether it met the
+    // end of the text instead.
+    std::size_t xStart = 0;
+    bool xAtEnd = false;
+};
+
+} // namespace
+
+void CheckPoints(Reader& reader)
+{
+    PointsCheck check(reader);
+    ReadPointsInput(check);
 }

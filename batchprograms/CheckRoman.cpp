@@ -1,33 +1,61 @@
-// The checks of toroman and fromroman; fromroman's verdict is its own
-// conversion's, over its own numeral table.
+// The checks of toroman and fromroman over their reading model; fromroman's
+// verdict is its own conversion's, over its own numeral table.
 #include "batchprograms/Reader.h"
 
 #include "roman/Numerals.h"
+#include "roman/NumeralsReading.h"
 
 #include <utility>
 
-void CheckToRoman(Reader& reader)
+namespace
 {
-    std::int16_t n = 0;
-    if (!reader.Open() || !reader.Int(n, Words("its number")) || !reader.Skip())
-    {
-        return;
-    }
-    // The number's line ends at an LF alone too, where the layer skips on to
-    // a CR: what follows it is as unread as after CR LF.
-    const InputText& text = reader.text;
-    const std::size_t lineEnd = std::min(FindIn(text, '\r', reader.tokenEnd, text.textEnd),
-                                         FindIn(text, '\n', reader.tokenEnd, text.textEnd));
-    reader.TailFrom(lineEnd, "toroman reads only the first number");
-}
 
-void CheckFromRoman(Reader& reader)
+// The reads of both programs, through the checker's reader.
+class NumeralsCheck
 {
-    CountedString numeral;
-    if (!reader.Open() || !reader.RestAndSkip(numeral, Words("the numeral's line")))
+  public:
+    explicit NumeralsCheck(Reader& reader) : reader(reader)
     {
-        return;
     }
+
+    bool Open()
+    {
+        return reader.Open();
+    }
+
+    bool Skip()
+    {
+        return reader.Skip();
+    }
+
+    bool Int(std::int16_t& value, NumeralsField, int, int)
+    {
+        return reader.Int(value, Words("its number"));
+    }
+
+    bool Line(CountedString& line, NumeralsField, int, int)
+    {
+        return reader.RestAndSkip(line, Words("the numeral's line"));
+    }
+
+    void NumberRead(std::int16_t)
+    {
+        // The number's line ends at an LF alone too, where the layer skips on
+        // to a CR: what follows it is as unread as after CR LF.
+        const InputText& text = reader.text;
+        const std::size_t lineEnd = std::min(FindIn(text, '\r', reader.tokenEnd, text.textEnd),
+                                             FindIn(text, '\n', reader.tokenEnd, text.textEnd));
+        reader.TailFrom(lineEnd, "toroman reads only the first number");
+    }
+
+    void NumeralRead(const CountedString& numeral);
+
+  private:
+    Reader& reader;
+};
+
+void NumeralsCheck::NumeralRead(const CountedString& numeral)
+{
     // The program's own conversion gives the verdict; the characters it
     // refuses are those that are no numeral letter and above code 32.
     FromRoman(numeral);
@@ -103,4 +131,18 @@ void CheckFromRoman(Reader& reader)
         reader.Warn(0, "the first line holds no numeral letter: fromroman writes 0");
     }
     reader.Tail("fromroman reads only the first line");
+}
+
+} // namespace
+
+void CheckToRoman(Reader& reader)
+{
+    NumeralsCheck check(reader);
+    ReadToRomanInput(check);
+}
+
+void CheckFromRoman(Reader& reader)
+{
+    NumeralsCheck check(reader);
+    ReadFromRomanInput(check);
 }
