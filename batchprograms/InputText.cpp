@@ -384,15 +384,19 @@ bool IsSeparator(char character)
 #endif
 }
 
-LoadOutcome LoadInput(const std::string& folder, InputText& text)
+namespace
+{
+
+// LoadFile, and for input.txt whether output.txt can be created beside it.
+LoadOutcome Load(const std::string& folder, const char* fileName, bool askOutput, InputText& text)
 {
     ReleaseInput(text);
     LoadOutcome outcome;
     // The layer keeps only 79 characters of a name, so the file is opened
     // here, under its whole name, and the layer reads what this read.
-    std::string name = folder.empty()               ? InputName
-                       : IsSeparator(folder.back()) ? folder + InputName
-                                                    : folder + "/" + InputName;
+    std::string name = folder.empty()               ? fileName
+                       : IsSeparator(folder.back()) ? folder + fileName
+                                                    : folder + "/" + fileName;
 #if defined(__unix__)
     Entered entered;
     if (!entered.Shorten(name, outcome.reason))
@@ -401,7 +405,7 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
         return outcome;
     }
 #endif
-    const std::string rest = name.substr(0, name.size() - std::strlen(InputName));
+    const std::string rest = name.substr(0, name.size() - std::strlen(fileName));
     if (!folder.empty() && !CanEnter(rest.empty() ? "." : rest, outcome.reason))
     {
         outcome.loaded = Loaded::NoFolder;
@@ -439,7 +443,7 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     platform.close(handle);
     outcome.sizeAfter = RegularSize(name);
     outcome.characters = static_cast<long long>(count);
-    outcome.output = OutputBlocked(rest);
+    outcome.output = askOutput ? OutputBlocked(rest) : std::string();
 #if defined(__unix__)
     if (!entered.Leave(&outcome.reason))
     {
@@ -462,6 +466,18 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     const bool marked = InputTextDetail::CountControls(text.controls, text.bytes.get(), count, 0, -1);
     text.textEnd = marked ? text.controls.firstMark : count;
     return outcome;
+}
+
+} // namespace
+
+LoadOutcome LoadInput(const std::string& folder, InputText& text)
+{
+    return Load(folder, InputName, true, text);
+}
+
+LoadOutcome LoadFile(const std::string& folder, const char* name, InputText& text)
+{
+    return Load(folder, name, false, text);
 }
 
 ServedInput::ServedInput(const InputText& text) : saved(platform)

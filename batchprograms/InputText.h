@@ -119,6 +119,10 @@ bool IsSeparator(char character);
 // left again by a handle to the starting folder.
 LoadOutcome LoadInput(const std::string& folder, InputText& text);
 
+// The same for another file of the folder, such as output.txt, without
+// asking about output.txt.
+LoadOutcome LoadFile(const std::string& folder, const char* name, InputText& text);
+
 // Forgets the file's characters.
 void ReleaseInput(InputText& text);
 

@@ -1,14 +1,14 @@
 #include "batchprograms/Picture.h"
 
-#include "chains/ChainTables.h"
-#include "chains/Relation.h"
+#include "batchprograms/InputText.h"
+#include "batchprograms/Reader.h"
+#include "chains/ChainsReading.h"
 #include "common/Probe.h"
 #include "common/TextFile.h"
-#include "members/MemberTables.h"
-#include "rectangles/Points.h"
+#include "members/MembersReading.h"
+#include "rectangles/PointsReading.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -16,13 +16,10 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-
-TextFile input;
 
 // What drawing the input came to: the error the program would stop on while
 // reading, 0 when it reads to the end.
@@ -32,27 +29,69 @@ struct Reading
     bool refused = false;
 };
 
+// The reads of a picture: the program's own reading model through the
+// checker's reader, whose findings the picture does not show.
+class PictureReads
+{
+  public:
+    PictureReads(InputText& text, const char* program) : reader(text, problems, program)
+    {
+        ClearPendingError();
+    }
+
+    bool Open()
+    {
+        return reader.Open();
+    }
+
+    bool Skip()
+    {
+        return reader.Skip();
+    }
+
+    bool AtTextEnd() const
+    {
+        return reader.AtTextEnd();
+    }
+
+    template <typename Field> bool Int(std::int16_t& value, Field, int, int)
+    {
+        return reader.Int(value, Words(""));
+    }
+
+    template <typename Field> bool Line(LineView& line, Field, int, int)
+    {
+        return reader.RestAndSkip(line, Words(""));
+    }
+
+    // The error the program would stop on, and the file closed, so that the
+    // next folder starts clean.
+    Reading Finish()
+    {
+        result.error = PendingError();
+        reader.Close();
+        ClearPendingError();
+        return result;
+    }
+
+  protected:
+    Reading result;
+
+  private:
+    Problems problems;
+    Reader reader;
+};
+
 // The numbers of one line of output.txt, or the letters and numbers of one
 // line of chains.
 using Numbers = std::vector<int>;
 
 // The lines of output.txt, each split into its numbers; a letter ahead of a
-// number (C1 B1 A3) is left out. False when there is no output.txt.
-bool ReadOutputLines(std::vector<Numbers>& lines)
+// number (C1 B1 A3) is left out.
+std::vector<Numbers> OutputLines(const InputText& output)
 {
-    std::FILE* file = std::fopen("output.txt", "rb");
-    if (file == nullptr)
-    {
-        return false;
-    }
-    std::string text;
-    char block[4096];
-    for (size_t taken = std::fread(block, 1, sizeof block, file); taken > 0;
-         taken = std::fread(block, 1, sizeof block, file))
-    {
-        text.append(block, taken);
-    }
-    std::fclose(file);
+    std::vector<Numbers> lines;
+    const std::string text(reinterpret_cast<const char*>(Span(output, 0)), output.size);
     size_t start = 0;
     while (start < text.size())
     {
@@ -80,22 +119,7 @@ bool ReadOutputLines(std::vector<Numbers>& lines)
         lines.push_back(numbers);
         start = end + 1;
     }
-    return true;
-}
-
-// Ends a read of the input: the error the program would stop on, and the file
-// closed, so that the next folder starts clean.
-void FinishReading(Reading& reading)
-{
-    if (reading.error == 0)
-    {
-        reading.error = PendingError();
-    }
-    if (input.mode != TextMode::Closed)
-    {
-        CloseFile(input);
-    }
-    ClearPendingError();
+    return lines;
 }
 
 std::string Number(double value)
@@ -160,31 +184,45 @@ std::string Dot(double x, double y, double radius)
 // rects and axisrects: the points as ReadPoints reads them, with their labels,
 // and one polygon for each line of output.txt through the points of its four
 // labels.
-Reading DrawRectangles(Drawing& drawing, const std::vector<Numbers>* output)
+// The points that the program stores: a point whose line fails is not, as
+// the program stops there.
+class PointsPicture : public PictureReads
 {
-    Reading reading;
+  public:
+    using PictureReads::PictureReads;
+
+    void Refused(std::int16_t)
+    {
+        result.refused = true;
+    }
+
+    void Count(std::int16_t)
+    {
+    }
+
+    void X()
+    {
+    }
+
+    void Point(const PointRec& point)
+    {
+        points.push_back(point);
+    }
+
+    void Finished(std::int16_t)
+    {
+    }
+
     std::vector<PointRec> points;
-    OpenRead(input, "input.txt");
-    const int count = ReadInt(input);
-    SkipLine(input);
-    if (PendingError() == 0 && count > MaxPoints)
-    {
-        reading.refused = true;
-    }
-    for (int i = 1; i <= count && !reading.refused && PendingError() == 0; ++i)
-    {
-        PointRec point;
-        point.label = static_cast<std::int16_t>(i);
-        point.x = ReadInt(input);
-        point.y = ReadInt(input);
-        SkipLine(input);
-        // A point whose line fails is not stored: the program stops there.
-        if (PendingError() == 0)
-        {
-            points.push_back(point);
-        }
-    }
-    FinishReading(reading);
+};
+
+Reading DrawRectangles(Drawing& drawing, InputText& text, const char* program,
+                       const std::vector<Numbers>* output)
+{
+    PointsPicture read(text, program);
+    ReadPointsInput(read);
+    const Reading reading = read.Finish();
+    const std::vector<PointRec>& points = read.points;
 
     constexpr double Side = 560;
     constexpr double Margin = 40;
@@ -269,26 +307,31 @@ using ChainItem = std::pair<char, int>;
 // chains: each chain of output.txt as a path through three columns of items,
 // C, B and A; without output, the relations of the input between the items
 // they name, read as chains reads them.
-Reading DrawChains(Drawing& drawing, const std::vector<Numbers>* output)
+// The relations between two items that a line names.
+class ChainsPicture : public PictureReads
 {
-    Reading reading;
-    std::vector<std::pair<ChainItem, ChainItem>> relations;
-    OpenRead(input, "input.txt");
-    ReadInt(input);
-    const int countB = ReadInt(input);
-    const int countC = ReadInt(input);
-    SkipLine(input);
-    if (PendingError() == 0 && (countB > MaxChainItems || countC > MaxChainItems))
+  public:
+    using PictureReads::PictureReads;
+
+    void Refused(std::int16_t, std::int16_t)
     {
-        reading.refused = true;
+        result.refused = true;
     }
-    const int relationCount = reading.refused ? 0 : ReadInt(input);
-    SkipLine(input);
-    for (int i = 1; i <= relationCount && PendingError() == 0; ++i)
+
+    void Header(std::int16_t, std::int16_t, std::int16_t)
     {
-        ReadRest(input, relationLine);
-        SkipLine(input);
-        ParseRelation();
+    }
+
+    void RelationCount(std::int16_t)
+    {
+    }
+
+    void TextEnds(int, int)
+    {
+    }
+
+    void Relation(std::int16_t)
+    {
         const int high = highNumber;
         const int low = lowNumber;
         if (highLetter >= 'A' && highLetter <= 'C' && lowLetter >= 'A' && lowLetter <= 'C' &&
@@ -297,7 +340,20 @@ Reading DrawChains(Drawing& drawing, const std::vector<Numbers>* output)
             relations.push_back({{static_cast<char>(highLetter), high}, {static_cast<char>(lowLetter), low}});
         }
     }
-    FinishReading(reading);
+
+    void Finished(std::int16_t)
+    {
+    }
+
+    std::vector<std::pair<ChainItem, ChainItem>> relations;
+};
+
+Reading DrawChains(Drawing& drawing, InputText& text, const std::vector<Numbers>* output)
+{
+    ChainsPicture read(text, "chains");
+    ReadChainsInput(read);
+    const Reading reading = read.Finish();
+    const std::vector<std::pair<ChainItem, ChainItem>>& relations = read.relations;
 
     // The items drawn: those of the chains, or without output those that
     // the relations name.
@@ -401,51 +457,65 @@ struct MemberRow
 // members: each item of output.txt with its sum and its members of kind 1;
 // without output, each item that lists members, with its kind and all of
 // them, read in the program's two passes.
-Reading DrawMembers(Drawing& drawing, const std::vector<Numbers>* output)
+// The items that list members, each with its kind and the members read
+// before the program stops; with output.txt, the rows come from it and
+// the second pass is not read.
+class MembersPicture : public PictureReads
 {
-    Reading reading;
+  public:
+    MembersPicture(InputText& text, bool listed) : PictureReads(text, "members"), listed(listed)
+    {
+    }
+
+    bool Open()
+    {
+        return opens++ == 0 || listed ? PictureReads::Open() : false;
+    }
+
+    void Refused(MembersField, std::int16_t, int)
+    {
+        result.refused = true;
+    }
+
+    void ItemCount(std::int16_t)
+    {
+    }
+
+    void KindAgain(int, std::int16_t, std::int16_t)
+    {
+    }
+
+    void MemberList(int item, std::int16_t kind, std::int16_t)
+    {
+        rows.push_back({item, "kind " + Number(kind), {}});
+    }
+
+    void Member(int, std::int16_t member, std::int16_t)
+    {
+        rows.back().members.push_back(member);
+    }
+
+    void MemberListEnd(int, std::int16_t)
+    {
+    }
+
+    void Finished(std::int16_t)
+    {
+    }
+
     std::vector<MemberRow> rows;
-    std::vector<int> kinds;
-    OpenRead(input, "input.txt");
-    const int count = ReadInt(input);
-    if (PendingError() == 0 && count > MaxMemberItems)
-    {
-        reading.refused = true;
-    }
-    SkipLine(input);
-    for (int i = 1; i <= count && !reading.refused && PendingError() == 0; ++i)
-    {
-        kinds.push_back(ReadInt(input));
-        SkipLine(input);
-    }
-    if (output == nullptr && PendingError() == 0 && !reading.refused)
-    {
-        OpenRead(input, "input.txt");
-        SkipLine(input);
-        for (int i = 1; i <= count && PendingError() == 0 && !reading.refused; ++i)
-        {
-            if (kinds[static_cast<size_t>(i - 1)] == 1)
-            {
-                SkipLine(input);
-                continue;
-            }
-            ReadInt(input);
-            const int memberCount = ReadInt(input);
-            if (PendingError() == 0 && memberCount > MaxMembers)
-            {
-                reading.refused = true;
-                break;
-            }
-            MemberRow row{i, "kind " + Number(kinds[static_cast<size_t>(i - 1)]), {}};
-            for (int j = 1; j <= memberCount && PendingError() == 0; ++j)
-            {
-                row.members.push_back(ReadInt(input));
-            }
-            SkipLine(input);
-            rows.push_back(row);
-        }
-    }
-    FinishReading(reading);
+
+  private:
+    bool listed;
+    int opens = 0;
+};
+
+Reading DrawMembers(Drawing& drawing, InputText& text, const std::vector<Numbers>* output)
+{
+    MembersPicture read(text, output == nullptr);
+    ReadMembersInput(read);
+    const Reading reading = read.Finish();
+    std::vector<MemberRow>& rows = read.rows;
     if (output != nullptr)
     {
         for (const Numbers& line : *output)
@@ -516,76 +586,83 @@ bool HasPicture(Program program)
 int ShowFolder(Program program, const std::string& folder, std::FILE* out, std::FILE* notes)
 {
     const std::string shown = folder.empty() ? "input.txt" : folder + "/input.txt";
-    // The layer keeps only 79 characters of a name, so the files are opened
-    // by their own names from inside their folder.
-    char* back = getcwd(nullptr, 0);
-    if (!folder.empty() && chdir(folder.c_str()) != 0)
+    // Both files are loaded as check loads input.txt, by their whole names
+    // from here, and the layer reads them from memory.
+    static InputText input;
+    static InputText output;
+    const LoadOutcome loaded = LoadInput(folder, input);
+    if (loaded.loaded != Loaded::Read)
     {
-        std::fprintf(notes, "batchprograms: %s: the folder cannot be entered: %s\n", folder.c_str(),
-                     std::strerror(errno));
-        std::free(back);
-        return 1;
-    }
-    ClearPendingError();
-    Reading opening;
-    OpenRead(input, "input.txt");
-    FinishReading(opening);
-    int status = 0;
-    if (opening.error != 0)
-    {
-        std::fprintf(notes, "batchprograms: %s: cannot be opened: error %03d\n", shown.c_str(),
-                     opening.error);
-        status = 1;
-    }
-    else
-    {
-        std::vector<Numbers> lines;
-        const bool hasOutput = ReadOutputLines(lines);
-        if (!hasOutput)
+        if (loaded.loaded == Loaded::NoFolder)
         {
-            std::fprintf(notes, "batchprograms: no output.txt beside %s: the picture shows the input alone\n",
-                         shown.c_str());
+            std::fprintf(notes, "batchprograms: %s: the folder cannot be entered: %s\n", folder.c_str(),
+                         loaded.reason.c_str());
         }
-        Drawing drawing;
-        drawing.title =
-            std::string(NameOf(program)) + (hasOutput ? ": input.txt and output.txt" : ": input.txt");
-        const std::vector<Numbers>* output = hasOutput ? &lines : nullptr;
-        Reading reading;
-        if (program == Program::Chains)
+        else if (loaded.loaded == Loaded::NotOpened)
         {
-            reading = DrawChains(drawing, output);
+            std::fprintf(notes, "batchprograms: %s: cannot be opened: error %03d\n", shown.c_str(),
+                         loaded.number);
         }
-        else if (program == Program::Members)
+        else if (loaded.loaded == Loaded::NotRead)
         {
-            reading = DrawMembers(drawing, output);
+            std::fprintf(notes, "batchprograms: %s: cannot be read: error %03d\n", shown.c_str(),
+                         loaded.number);
+        }
+        else if (loaded.loaded == Loaded::Changed)
+        {
+            std::fprintf(notes, "batchprograms: %s: the file changed while it was read\n", shown.c_str());
         }
         else
         {
-            reading = DrawRectangles(drawing, output);
+            std::fprintf(notes, "batchprograms: the first folder cannot be entered again: %s\n",
+                         loaded.reason.c_str());
         }
-        if (reading.refused)
-        {
-            std::fprintf(notes,
-                         "batchprograms: %s: %s refuses a count above its table: the picture stops there\n",
-                         shown.c_str(), NameOf(program));
-        }
-        else if (reading.error != 0)
-        {
-            std::fprintf(
-                notes,
-                "batchprograms: %s: %s stops on error %03d while reading: the picture shows the input "
-                "as far as it reads\n",
-                shown.c_str(), NameOf(program), reading.error);
-        }
-        drawing.Write(out, NameOf(program));
+        ReleaseInput(input);
+        return 1;
     }
-    if (!folder.empty() && back != nullptr && chdir(back) != 0)
+    const bool hasOutput = LoadFile(folder, "output.txt", output).loaded == Loaded::Read;
+    const std::vector<Numbers> lines = hasOutput ? OutputLines(output) : std::vector<Numbers>();
+    ReleaseInput(output);
+    if (!hasOutput)
     {
-        std::fprintf(notes, "batchprograms: the first folder cannot be entered again: %s\n",
-                     std::strerror(errno));
+        std::fprintf(notes, "batchprograms: no output.txt beside %s: the picture shows the input alone\n",
+                     shown.c_str());
     }
-    std::free(back);
-    return status;
+    Drawing drawing;
+    drawing.title = std::string(NameOf(program)) + (hasOutput ? ": input.txt and output.txt" : ": input.txt");
+    const std::vector<Numbers>* drawn = hasOutput ? &lines : nullptr;
+    Reading reading;
+    {
+        const ServedInput served(input);
+        if (program == Program::Chains)
+        {
+            reading = DrawChains(drawing, input, drawn);
+        }
+        else if (program == Program::Members)
+        {
+            reading = DrawMembers(drawing, input, drawn);
+        }
+        else
+        {
+            reading = DrawRectangles(drawing, input, NameOf(program), drawn);
+        }
+    }
+    ReleaseInput(input);
+    if (reading.refused)
+    {
+        std::fprintf(notes,
+                     "batchprograms: %s: %s refuses a count above its table: the picture stops there\n",
+                     shown.c_str(), NameOf(program));
+    }
+    else if (reading.error != 0)
+    {
+        std::fprintf(notes,
+                     "batchprograms: %s: %s stops on error %03d while reading: the picture shows the input "
+                     "as far as it reads\n",
+                     shown.c_str(), NameOf(program), reading.error);
+    }
+    drawing.Write(out, NameOf(program));
+    return 0;
 }
 
 int ShowCommand(int argumentCount, const char* const* arguments, std::FILE* out, std::FILE* notes)
