@@ -3,6 +3,7 @@
 #include "batchprograms/Explain.h"
 #include "batchprograms/InputText.h"
 #include "batchprograms/Problems.h"
+#include "batchprograms/Programs.h"
 #include "batchprograms/Reader.h"
 #include "common/Probe.h"
 #include "common/TextFile.h"
@@ -15,24 +16,6 @@ namespace
 {
 
 const char InputFileName[] = "input.txt";
-
-struct ProgramCheck
-{
-    const char* name;
-    void (*check)(Reader& reader);
-    // What the program reads from an empty input.txt, and writes.
-    const char* empty;
-};
-
-// In the order of Program.
-const ProgramCheck programs[] = {
-    {"chains", CheckChains, "chains reads every count as 0 and writes an empty output.txt"},
-    {"rects", CheckPoints, "rects reads the point count as 0 and writes an empty output.txt"},
-    {"axisrects", CheckPoints, "axisrects reads the point count as 0 and writes an empty output.txt"},
-    {"toroman", CheckToRoman, "toroman reads its number as 0 and writes an empty line"},
-    {"fromroman", CheckFromRoman, "fromroman reads an empty numeral and writes 0"},
-    {"members", CheckMembers, "members reads the item count as 0 and writes an empty output.txt"},
-};
 
 // Why the characters of input.txt are not there to check, or empty when
 // they are.
@@ -77,11 +60,11 @@ std::string ReportPath(std::string folder)
 
 bool ProgramNamed(const std::string& name, Program& program)
 {
-    for (int index = 0; index < 6; ++index)
+    for (const ProgramRow& row : ProgramRows())
     {
-        if (name == programs[index].name)
+        if (name == row.name)
         {
-            program = static_cast<Program>(index);
+            program = row.program;
             return true;
         }
     }
@@ -91,7 +74,7 @@ bool ProgramNamed(const std::string& name, Program& program)
 Findings CheckInput(Program program, const std::string& folder)
 {
     const std::string path = ReportPath(folder);
-    const ProgramCheck& checked = programs[static_cast<int>(program)];
+    const ProgramRow& checked = RowOf(program);
     static InputText text;
     Problems problems;
     const LoadOutcome outcome = LoadInput(folder, text);

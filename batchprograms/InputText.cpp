@@ -1,5 +1,7 @@
 #include "batchprograms/InputText.h"
 
+#include "batchprograms/Programs.h"
+
 #include "common/TextCodes.h"
 #include "common/TextFile.h"
 
@@ -561,25 +563,27 @@ std::size_t TokenStart(const InputText& text, std::size_t offset)
 namespace
 {
 
-// toroman reads only its first number and fromroman only its first line:
-// what a line end does after those is never seen.
+// A program that reads only its first number or its first line never sees
+// what a line end does after those.
 bool FirstLineOnly(Program program)
 {
-    return program == Program::ToRoman || program == Program::FromRoman;
+    return RowOf(program).lineReading != LineReading::Lines;
 }
 
-// LF without CR changes toroman's result never: its number is read across
-// LF as across a blank. It changes fromroman's only where the line that it
+// LF without CR never changes the result of a program that reads its first
+// number only: the number is read across LF as across a blank. It changes
+// that of one that reads its first line only where the line that it
 // reads, up to the first CR and at most 255 characters, holds more than
 // separators after the first LF, which its conversion passes over. Every
 // other program reads lines, whose ends it then misses.
 Weight BareLineFeedWeight(const InputText& text, Program program)
 {
-    if (program == Program::ToRoman)
+    const LineReading reading = RowOf(program).lineReading;
+    if (reading == LineReading::FirstNumber)
     {
         return Weight::Note;
     }
-    if (program != Program::FromRoman)
+    if (reading == LineReading::Lines)
     {
         return Weight::Warning;
     }
@@ -645,12 +649,12 @@ void ScanBytes(const InputText& text, Program program, const std::string& path, 
         // again, so that a mixed file gets no second CR; a last line without
         // an LF is left to its own fix.
         const Weight weight = BareLineFeedWeight(text, program);
-        const char* const unchanged =
+        const std::string name = RowOf(program).name;
+        const std::string unchanged =
             weight == Weight::Warning ? ""
-            : program == Program::ToRoman
-                ? ", but toroman reads its number across LF as across a blank"
-                : ", but only separators follow in the line fromroman reads, and it "
-                  "passes over them";
+            : RowOf(program).lineReading == LineReading::FirstNumber
+                ? ", but " + name + " reads its number across LF as across a blank"
+                : ", but only separators follow in the line " + name + " reads, and it passes over them";
         Add(problems, weight, counts.firstBare,
             Count(counts.bareLineFeeds, "line ends", "lines end") +
                 " with LF alone, without CR, the first here: the programs see no line end there, so lines "

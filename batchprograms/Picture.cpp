@@ -1,6 +1,7 @@
 #include "batchprograms/Picture.h"
 
 #include "batchprograms/InputText.h"
+#include "batchprograms/Programs.h"
 #include "batchprograms/Reader.h"
 #include "chains/ChainsReading.h"
 #include "common/Probe.h"
@@ -21,13 +22,8 @@
 namespace
 {
 
-// What drawing the input came to: the error the program would stop on while
-// reading, 0 when it reads to the end.
-struct Reading
-{
-    int error = 0;
-    bool refused = false;
-};
+using Reading = PictureReading;
+using Drawing = PictureDrawing;
 
 // The reads of a picture: the program's own reading model through the
 // checker's reader, whose findings the picture does not show.
@@ -82,9 +78,7 @@ class PictureReads
     Reader reader;
 };
 
-// The numbers of one line of output.txt, or the letters and numbers of one
-// line of chains.
-using Numbers = std::vector<int>;
+using Numbers = OutputLine;
 
 // The lines of output.txt, each split into its numbers; a letter ahead of a
 // number (C1 B1 A3) is left out.
@@ -134,8 +128,10 @@ std::string Number(int value)
     return std::to_string(value);
 }
 
+} // namespace
+
 // The SVG document: its size, a style for each class, and its elements.
-struct Drawing
+struct PictureDrawing
 {
     std::string title;
     int width = 0;
@@ -170,6 +166,9 @@ struct Drawing
         std::fputs("</svg>\n", out);
     }
 };
+
+namespace
+{
 
 std::string Text(double x, double y, const std::string& words, const char* extra = "")
 {
@@ -216,8 +215,10 @@ class PointsPicture : public PictureReads
     std::vector<PointRec> points;
 };
 
-Reading DrawRectangles(Drawing& drawing, InputText& text, const char* program,
-                       const std::vector<Numbers>* output)
+} // namespace
+
+PictureReading DrawRectangles(PictureDrawing& drawing, InputText& text, const char* program,
+                              const std::vector<OutputLine>* output)
 {
     PointsPicture read(text, program);
     ReadPointsInput(read);
@@ -301,6 +302,9 @@ Reading DrawRectangles(Drawing& drawing, InputText& text, const char* program,
     return reading;
 }
 
+namespace
+{
+
 // An item of chains: its letter and number, C1 or A3.
 using ChainItem = std::pair<char, int>;
 
@@ -348,9 +352,12 @@ class ChainsPicture : public PictureReads
     std::vector<std::pair<ChainItem, ChainItem>> relations;
 };
 
-Reading DrawChains(Drawing& drawing, InputText& text, const std::vector<Numbers>* output)
+} // namespace
+
+PictureReading DrawChains(PictureDrawing& drawing, InputText& text, const char* program,
+                          const std::vector<OutputLine>* output)
 {
-    ChainsPicture read(text, "chains");
+    ChainsPicture read(text, program);
     ReadChainsInput(read);
     const Reading reading = read.Finish();
     const std::vector<std::pair<ChainItem, ChainItem>>& relations = read.relations;
@@ -445,6 +452,9 @@ Reading DrawChains(Drawing& drawing, InputText& text, const std::vector<Numbers>
     return reading;
 }
 
+namespace
+{
+
 // One row of members' picture: an item, the number beside it (its sum, or
 // without output its kind) and its members.
 struct MemberRow
@@ -463,7 +473,8 @@ struct MemberRow
 class MembersPicture : public PictureReads
 {
   public:
-    MembersPicture(InputText& text, bool listed) : PictureReads(text, "members"), listed(listed)
+    MembersPicture(InputText& text, const char* program, bool listed)
+        : PictureReads(text, program), listed(listed)
     {
     }
 
@@ -510,9 +521,12 @@ class MembersPicture : public PictureReads
     int opens = 0;
 };
 
-Reading DrawMembers(Drawing& drawing, InputText& text, const std::vector<Numbers>* output)
+} // namespace
+
+PictureReading DrawMembers(PictureDrawing& drawing, InputText& text, const char* program,
+                           const std::vector<OutputLine>* output)
 {
-    MembersPicture read(text, output == nullptr);
+    MembersPicture read(text, program, output == nullptr);
     ReadMembersInput(read);
     const Reading reading = read.Finish();
     std::vector<MemberRow>& rows = read.rows;
@@ -559,28 +573,19 @@ Reading DrawMembers(Drawing& drawing, InputText& text, const std::vector<Numbers
     return reading;
 }
 
+namespace
+{
+
 const char* NameOf(Program program)
 {
-    switch (program)
-    {
-    case Program::Chains:
-        return "chains";
-    case Program::Rects:
-        return "rects";
-    case Program::AxisRects:
-        return "axisrects";
-    case Program::Members:
-        return "members";
-    default:
-        return "";
-    }
+    return RowOf(program).name;
 }
 
 } // namespace
 
 bool HasPicture(Program program)
 {
-    return program != Program::ToRoman && program != Program::FromRoman;
+    return RowOf(program).picture != nullptr;
 }
 
 int ShowFolder(Program program, const std::string& folder, std::FILE* out, std::FILE* notes)
@@ -634,18 +639,7 @@ int ShowFolder(Program program, const std::string& folder, std::FILE* out, std::
     Reading reading;
     {
         const ServedInput served(input);
-        if (program == Program::Chains)
-        {
-            reading = DrawChains(drawing, input, drawn);
-        }
-        else if (program == Program::Members)
-        {
-            reading = DrawMembers(drawing, input, drawn);
-        }
-        else
-        {
-            reading = DrawRectangles(drawing, input, NameOf(program), drawn);
-        }
+        reading = RowOf(program).picture(drawing, input, NameOf(program), drawn);
     }
     ReleaseInput(input);
     if (reading.refused)
@@ -670,9 +664,10 @@ int ShowCommand(int argumentCount, const char* const* arguments, std::FILE* out,
     Program program = Program::Chains;
     if (argumentCount < 1 || argumentCount > 2 || !ProgramNamed(arguments[0], program))
     {
-        std::fputs("batchprograms: show takes a program, one of chains, rects, axisrects and members, and at "
-                   "most one folder\nusage: batchprograms show PROGRAM [FOLDER]\n",
-                   notes);
+        std::fprintf(notes,
+                     "batchprograms: show takes a program, one of %s, and at most one folder\n"
+                     "usage: batchprograms show PROGRAM [FOLDER]\n",
+                     ProgramNames("and", true).c_str());
         return 2;
     }
     if (!HasPicture(program))

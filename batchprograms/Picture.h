@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <string>
 
-// Whether the program's result has a picture: toroman and fromroman write a
-// number or a numeral, which a picture would not make clearer.
+// Whether the program's row has a picture.
 bool HasPicture(Program program);
 
 // Writes the picture of folder/input.txt and folder/output.txt (the current

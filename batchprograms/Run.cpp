@@ -2,6 +2,7 @@
 
 #include "batchprograms/Check.h"
 #include "batchprograms/Explain.h"
+#include "batchprograms/Programs.h"
 #include "batchprograms/RunReport.h"
 #include "batchprograms/Spawn.h"
 
@@ -128,8 +129,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& options, std::string& why)
     options.programName = argv[1];
     if (!ProgramNamed(options.programName, options.program))
     {
-        why = "unknown program '" + options.programName +
-              "': the program is one of chains, rects, axisrects, toroman, fromroman and members";
+        why = "unknown program '" + options.programName + "': the program is one of " + ProgramNames("and");
         return false;
     }
     bool optionsEnded = false;

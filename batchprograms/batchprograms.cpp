@@ -1,6 +1,7 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/Explain.h"
 #include "batchprograms/Picture.h"
+#include "batchprograms/Programs.h"
 #include "batchprograms/Run.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ const char checkHelp[] =
     "FOLDER/input.txt:LINE:COLUMN: error|warning|note: what is wrong, then a fix where there is one.\n"
     "An error stops PROGRAM with a run-time error (output.txt that cannot be created too); a warning\n"
     "lets it run on something other than what the file plainly says; a note changes nothing in its\n"
-    "result. PROGRAM is chains, rects, axisrects, toroman, fromroman or members. Writes no file.\n"
+    "result. PROGRAM is %s. Writes no file.\n"
     "\n"
     "Options:\n"
     "  -h, --help  print this help and exit\n"
@@ -92,7 +93,7 @@ const char showHelp[] =
     "\n"
     "Draws from input.txt of FOLDER, or of the current folder, read as PROGRAM reads it, and from the\n"
     "output.txt of its run; without output.txt it draws the input alone and says so on standard\n"
-    "error. PROGRAM is chains, rects, axisrects or members. Writes no file.\n"
+    "error. PROGRAM is %s. Writes no file.\n"
     "\n"
     "Options:\n"
     "  -h, --help  print this help and exit\n"
@@ -126,9 +127,9 @@ const char runHelp[] =
     "  2    a usage error\n"
     "  130  stopped by an interrupt, 143 by SIGTERM\n";
 
-int UsageError(const char* why)
+int UsageError(const std::string& why)
 {
-    std::fprintf(stderr, "batchprograms: %s\n%s", why, usage);
+    std::fprintf(stderr, "batchprograms: %s\n%s", why.c_str(), usage);
     return 2;
 }
 
@@ -156,7 +157,7 @@ int RunExplain(int count, char** arguments)
     // No error line starts with a dash.
     if (arguments[0][0] == '-')
     {
-        return UsageError(("unknown option '" + std::string(arguments[0]) + "'").c_str());
+        return UsageError("unknown option '" + std::string(arguments[0]) + "'");
     }
     // An unquoted line comes as several arguments.
     std::string line = arguments[0];
@@ -171,15 +172,14 @@ int RunCheck(int count, char** arguments)
 {
     if (count == 1 && Is(arguments[0], "-h", "--help"))
     {
-        std::fputs(checkHelp, stdout);
+        std::printf(checkHelp, ProgramNames("or").c_str());
         return 0;
     }
     Program program = Program::Chains;
     if (count < 1 || !ProgramNamed(arguments[0], program))
     {
         return UsageError(count < 1 ? "check needs a program"
-                                    : "the program is one of chains, rects, axisrects, "
-                                      "toroman, fromroman and members");
+                                    : "the program is one of " + ProgramNames("and"));
     }
     // Notes change nothing in a result: only errors and warnings end 1.
     int holding = 0;
@@ -242,7 +242,7 @@ int main(int argc, char** argv)
     }
     if (command == "show" && argc == 3 && Is(argv[2], "-h", "--help"))
     {
-        std::fputs(showHelp, stdout);
+        std::printf(showHelp, ProgramNames("or", true).c_str());
         return 0;
     }
     if (command == "show")
@@ -253,5 +253,5 @@ int main(int argc, char** argv)
     {
         return RunCheck(argc - 2, argv + 2);
     }
-    return UsageError(("unknown command '" + command + "'").c_str());
+    return UsageError("unknown command '" + command + "'");
 }
