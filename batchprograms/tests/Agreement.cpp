@@ -16,6 +16,7 @@
 // read (see PictureDisagreement).
 #include "batchprograms/Check.h"
 #include "batchprograms/Picture.h"
+#include "batchprograms/Programs.h"
 #include "batchprograms/tests/Report.h"
 
 #include <algorithm>
@@ -643,7 +644,10 @@ int main(int argc, char** argv)
     }
     if (names.empty())
     {
-        names = {"chains", "rects", "axisrects", "toroman", "fromroman", "members"};
+        for (const ProgramRow& row : ProgramRows())
+        {
+            names.push_back(row.name);
+        }
     }
     const fs::path folder = fs::temp_directory_path() / ("agreement-" + std::to_string(getpid()));
     fs::create_directories(folder);
