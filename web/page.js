@@ -15,8 +15,6 @@ const outputView = element('output');
 const downloadLink = element('download');
 const findingList = element('findings');
 
-const hasPicture = new Set(['chains', 'rects', 'axisrects', 'members']);
-
 // The input of the next run: the bytes of a chosen file, or null while the
 // text box is the input.
 let fileBytes = null;
@@ -246,16 +244,15 @@ function showFindings(report) {
 async function showPicture(program, input, files) {
     const old = element('picture');
     let picture = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
-    if (hasPicture.has(program)) {
-        const folder = { 'input.txt': input };
-        if (files.has('output.txt')) {
-            folder['output.txt'] = files.get('output.txt');
-        }
-        const drawn = await run('batchprograms', ['show', program], folder);
-        const parsed = new DOMParser().parseFromString(text(drawn.output), 'image/svg+xml');
-        if (drawn.code === 0 && parsed.documentElement.localName === 'svg') {
-            picture = document.importNode(parsed.documentElement, true);
-        }
+    // A program without a picture gets none from show, which says so.
+    const folder = { 'input.txt': input };
+    if (files.has('output.txt')) {
+        folder['output.txt'] = files.get('output.txt');
+    }
+    const drawn = await run('batchprograms', ['show', program], folder);
+    const parsed = new DOMParser().parseFromString(text(drawn.output), 'image/svg+xml');
+    if (drawn.code === 0 && parsed.documentElement.localName === 'svg') {
+        picture = document.importNode(parsed.documentElement, true);
     }
     picture.id = 'picture';
     picture.setAttribute('role', 'img');
