@@ -58,19 +58,6 @@ std::string ReportPath(std::string folder)
 
 } // namespace
 
-bool ProgramNamed(const std::string& name, Program& program)
-{
-    for (const ProgramRow& row : ProgramRows())
-    {
-        if (name == row.name)
-        {
-            program = row.program;
-            return true;
-        }
-    }
-    return false;
-}
-
 Findings CheckInput(Program program, const std::string& folder)
 {
     const std::string path = ReportPath(folder);

@@ -3,22 +3,11 @@
 // wrong or quietly differ from what the user meant.
 #pragma once
 
+#include "batchprograms/Programs.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-enum class Program
-{
-    Chains,
-    Rects,
-    AxisRects,
-    ToRoman,
-    FromRoman,
-    Members,
-};
-
-// The program of that name; false for a name that is none of the six.
-bool ProgramNamed(const std::string& name, Program& program);
 
 // What a finding means for the program's result: an error stops it with a
 // run-time error; a warning lets it run on something other than what the

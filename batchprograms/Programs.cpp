@@ -2,6 +2,13 @@
 
 #include "batchprograms/Reader.h"
 
+// Each program's check, from the file's first character, and its picture,
+// each in its own file.
+void CheckChains(Reader& reader);
+void CheckPoints(Reader& reader);
+void CheckToRoman(Reader& reader);
+void CheckFromRoman(Reader& reader);
+void CheckMembers(Reader& reader);
 PictureReading DrawChains(PictureDrawing& drawing, InputText& text, const char* program,
                           const std::vector<OutputLine>* output);
 PictureReading DrawRectangles(PictureDrawing& drawing, InputText& text, const char* program,
@@ -26,6 +33,19 @@ const std::vector<ProgramRow>& ProgramRows()
          "members reads the item count as 0 and writes an empty output.txt", LineReading::Lines},
     };
     return rows;
+}
+
+bool ProgramNamed(const std::string& name, Program& program)
+{
+    for (const ProgramRow& row : ProgramRows())
+    {
+        if (name == row.name)
+        {
+            program = row.program;
+            return true;
+        }
+    }
+    return false;
 }
 
 const ProgramRow& RowOf(Program program)

@@ -4,14 +4,23 @@
 // of the table of checks. docs/adding-a-program.md has the steps.
 #pragma once
 
-#include "batchprograms/Check.h"
-
 #include <string>
 #include <vector>
 
 class Reader;
 struct InputText;
 struct PictureDrawing;
+
+// The programs by the place of their rows.
+enum class Program
+{
+    Chains,
+    Rects,
+    AxisRects,
+    ToRoman,
+    FromRoman,
+    Members,
+};
 
 // What drawing a folder's input came to: the error the program would stop
 // on while reading, 0 when it reads to the end, and whether it refuses a
@@ -51,6 +60,9 @@ struct ProgramRow
     const char* empty;
     LineReading lineReading;
 };
+
+// The program of that name; false for a name that no row has.
+bool ProgramNamed(const std::string& name, Program& program);
 
 // Every row, in the order of Program.
 const std::vector<ProgramRow>& ProgramRows();

@@ -1,7 +1,7 @@
 // What every program's check shares: a reader that goes through the layer
 // exactly as a program does, one operation at a time, and turns what the
-// layer reports into problems at their places; and each program's check,
-// one file for each beside what it restates.
+// layer reports into problems at their places. Each program's check, one
+// file for each, plugs its findings into the program's reading model.
 #pragma once
 
 #include "batchprograms/InputText.h"
@@ -241,10 +241,3 @@ class Reader
     long long repeats[static_cast<int>(Repeat::Count)] = {};
     std::size_t firsts[static_cast<int>(Repeat::Count)] = {};
 };
-
-// Each program's check, from the file's first character.
-void CheckChains(Reader& reader);
-void CheckPoints(Reader& reader);
-void CheckToRoman(Reader& reader);
-void CheckFromRoman(Reader& reader);
-void CheckMembers(Reader& reader);
