@@ -1,5 +1,6 @@
 #include "batchprograms/Picture.h"
 
+#include "batchprograms/Diagnostics.h"
 #include "batchprograms/InputText.h"
 #include "batchprograms/Programs.h"
 #include "batchprograms/Reader.h"
@@ -21,6 +22,14 @@
 
 namespace
 {
+
+// A layer's error number as the programs print it: "error 002".
+std::string ErrorText(int number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "error %03d", number);
+    return text;
+}
 
 using Reading = PictureReading;
 using Drawing = PictureDrawing;
@@ -600,27 +609,23 @@ int ShowFolder(Program program, const std::string& folder, std::FILE* out, std::
     {
         if (loaded.loaded == Loaded::NoFolder)
         {
-            std::fprintf(notes, "batchprograms: %s: the folder cannot be entered: %s\n", folder.c_str(),
-                         loaded.reason.c_str());
+            Diagnose(notes, "show", folder + ": the folder cannot be entered", loaded.reason);
         }
         else if (loaded.loaded == Loaded::NotOpened)
         {
-            std::fprintf(notes, "batchprograms: %s: cannot be opened: error %03d\n", shown.c_str(),
-                         loaded.number);
+            Diagnose(notes, "show", shown + ": cannot be opened", ErrorText(loaded.number));
         }
         else if (loaded.loaded == Loaded::NotRead)
         {
-            std::fprintf(notes, "batchprograms: %s: cannot be read: error %03d\n", shown.c_str(),
-                         loaded.number);
+            Diagnose(notes, "show", shown + ": cannot be read", ErrorText(loaded.number));
         }
         else if (loaded.loaded == Loaded::Changed)
         {
-            std::fprintf(notes, "batchprograms: %s: the file changed while it was read\n", shown.c_str());
+            Diagnose(notes, "show", shown, "the file changed while it was read");
         }
         else
         {
-            std::fprintf(notes, "batchprograms: the first folder cannot be entered again: %s\n",
-                         loaded.reason.c_str());
+            Diagnose(notes, "show", "the first folder cannot be entered again", loaded.reason);
         }
         ReleaseInput(input);
         return 1;
@@ -630,8 +635,7 @@ int ShowFolder(Program program, const std::string& folder, std::FILE* out, std::
     ReleaseInput(output);
     if (!hasOutput)
     {
-        std::fprintf(notes, "batchprograms: no output.txt beside %s: the picture shows the input alone\n",
-                     shown.c_str());
+        Diagnose(notes, "show", "no output.txt beside " + shown, "the picture shows the input alone");
     }
     Drawing drawing;
     drawing.title = std::string(NameOf(program)) + (hasOutput ? ": input.txt and output.txt" : ": input.txt");
@@ -644,39 +648,15 @@ int ShowFolder(Program program, const std::string& folder, std::FILE* out, std::
     ReleaseInput(input);
     if (reading.refused)
     {
-        std::fprintf(notes,
-                     "batchprograms: %s: %s refuses a count above its table: the picture stops there\n",
-                     shown.c_str(), NameOf(program));
+        Diagnose(notes, "show", shown,
+                 std::string(NameOf(program)) + " refuses a count above its table: the picture stops there");
     }
     else if (reading.error != 0)
     {
-        std::fprintf(notes,
-                     "batchprograms: %s: %s stops on error %03d while reading: the picture shows the input "
-                     "as far as it reads\n",
-                     shown.c_str(), NameOf(program), reading.error);
+        Diagnose(notes, "show", shown,
+                 std::string(NameOf(program)) + " stops on " + ErrorText(reading.error) +
+                     " while reading: the picture shows the input as far as it reads");
     }
     drawing.Write(out, NameOf(program));
     return 0;
-}
-
-int ShowCommand(int argumentCount, const char* const* arguments, std::FILE* out, std::FILE* notes)
-{
-    Program program = Program::Chains;
-    if (argumentCount < 1 || argumentCount > 2 || !ProgramNamed(arguments[0], program))
-    {
-        std::fprintf(notes,
-                     "batchprograms: show takes a program, one of %s, and at most one folder\n"
-                     "usage: batchprograms show PROGRAM [FOLDER]\n",
-                     ProgramNames("and", true).c_str());
-        return 2;
-    }
-    if (!HasPicture(program))
-    {
-        std::fprintf(notes, "batchprograms: %s has no picture: its output is one number or numeral\n",
-                     arguments[0]);
-        return 2;
-    }
-    const int status = ShowFolder(program, argumentCount == 2 ? arguments[1] : "", out, notes);
-    std::fflush(out);
-    return status;
 }

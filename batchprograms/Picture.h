@@ -18,7 +18,3 @@ bool HasPicture(Program program);
 // reads it. Gives 0 when it drew, 1 when input.txt cannot be read or the
 // folder cannot be entered; then it writes nothing to out. Writes no file.
 int ShowFolder(Program program, const std::string& folder, std::FILE* out, std::FILE* notes);
-
-// `batchprograms show PROGRAM [FOLDER]` with its arguments after "show":
-// gives ShowFolder's status, or 2 for a usage error, said on notes.
-int ShowCommand(int argumentCount, const char* const* arguments, std::FILE* out, std::FILE* notes);

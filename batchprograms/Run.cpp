@@ -1,6 +1,8 @@
 #include "batchprograms/Run.h"
 
 #include "batchprograms/Check.h"
+#include "batchprograms/Command.h"
+#include "batchprograms/Diagnostics.h"
 #include "batchprograms/Explain.h"
 #include "batchprograms/Programs.h"
 #include "batchprograms/RunReport.h"
@@ -19,9 +21,6 @@
 
 namespace
 {
-
-const char runUsage[] = "usage: batchprograms run PROGRAM [-j N] [--check] [--report FILE [--resume]] "
-                        "[--progress | --no-progress] FOLDER... | [-0] -\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -60,8 +59,7 @@ struct RunOptions
 
 int RunUsageError(const std::string& why)
 {
-    std::fprintf(stderr, "batchprograms run: %s\n%s", why.c_str(), runUsage);
-    return 2;
+    return UsageError("run", why, ("usage: " + std::string(runCommand.usage)).c_str());
 }
 
 // A count of runs at once, at least 1; false for anything else.
@@ -404,9 +402,9 @@ bool ReadDone(const std::string& name, FolderSet& done, bool& endsMidLine, std::
     }
     if (badLine != 0)
     {
-        std::fprintf(stderr,
-                     "batchprograms run: %s: %ld of its %ld lines are no report lines, the first line %ld\n",
-                     name.c_str(), lines - parsed, lines, badLine);
+        Diagnose(stderr, "run", name,
+                 std::to_string(lines - parsed) + " of its " + std::to_string(lines) +
+                     " lines are no report lines, the first line " + std::to_string(badLine));
     }
     return true;
 }
@@ -427,14 +425,14 @@ class Runner
         std::string why;
         if (options.resume && !ReadDone(options.report, done, endsMidLine, why))
         {
-            return RunUsageError(why);
+            return Failure("run", why);
         }
         if (!options.report.empty())
         {
             report = OpenReport(options.report, options.resume, why);
             if (report < 0)
             {
-                return RunUsageError("cannot write the report " + options.report + ": " + why);
+                return Failure("run", "cannot write the report " + options.report, why);
             }
             startOnNewLine = endsMidLine;
         }
@@ -506,7 +504,7 @@ class Runner
             }
             else if (waited == WaitedList && !list.Fill(why))
             {
-                std::fprintf(stderr, "batchprograms run: cannot read the list of folders: %s\n", why.c_str());
+                Diagnose(stderr, "run", "cannot read the list of folders", why);
                 listFailed = true;
                 listDone = true;
             }
@@ -722,8 +720,8 @@ class Runner
         std::string why;
         if (!WriteReport(report, text, why))
         {
-            std::fprintf(stderr, "batchprograms run: cannot write the report %s: %s; no more runs start\n",
-                         options.report.c_str(), why.c_str());
+            Diagnose(stderr, "run", "cannot write the report " + options.report,
+                     why + "; no more runs start");
             reportFailed = true;
         }
     }
@@ -856,7 +854,7 @@ int RunCommand(int argc, char** argv)
     std::string program;
     if (!ProgramBeside(options.programName, program, why))
     {
-        return RunUsageError(why);
+        return Failure("run", why);
     }
     if (options.jobs == 0)
     {

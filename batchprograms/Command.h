@@ -1,0 +1,31 @@
+// A command of the tool: its name, its usage and its help, and the routine
+// that runs it. Each command's file defines its own; batchprograms.cpp
+// lists them.
+#pragma once
+
+#include <cstring>
+
+struct Command
+{
+    const char* name;
+    // Its usage lines, the first after "usage: ", the others indented to
+    // stand under it.
+    const char* usage;
+    // One line of the tool's help.
+    const char* summary;
+    // Runs it on the arguments after its name, --help too. Gives the exit
+    // status.
+    int (*run)(int count, char** arguments);
+};
+
+// The commands, in the order of the tool's usage.
+extern const Command checkCommand;
+extern const Command explainCommand;
+extern const Command showCommand;
+extern const Command runCommand;
+
+// Whether the argument is the short or the long name of an option.
+inline bool IsOption(const char* argument, const char* shortName, const char* longName)
+{
+    return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+}
