@@ -361,7 +361,7 @@ bool ReadDone(const std::string& name, FolderSet& done, bool& endsMidLine, std::
         ++parsed;
         FolderKey key;
         std::string unused;
-        if (status == "ok" && IdentifyFolder(folder, key, unused))
+        if (status == StatusName(RunStatus::Ok) && IdentifyFolder(folder, key, unused))
         {
             done.insert(key);
         }
@@ -534,7 +534,7 @@ class Runner
         FolderKey key;
         if (!IdentifyFolder(folder, key, line.meaning))
         {
-            line.status = "failed";
+            line.status = RunStatus::Failed;
             Record(line);
             return false;
         }
@@ -610,7 +610,7 @@ class Runner
         }
         ReportLine line;
         line.folder = folder;
-        line.status = "held";
+        line.status = RunStatus::Held;
         line.check = verdict;
         Record(line);
     }
@@ -640,7 +640,7 @@ class Runner
         const Clock::time_point start = Clock::now();
         if (!StartChild(program, folder, children[slot], line.meaning))
         {
-            line.status = "failed";
+            line.status = RunStatus::Failed;
             Record(line);
             return;
         }
@@ -660,13 +660,13 @@ class Runner
         line.error = printed.substr(0, printed.find_first_of("\r\n"));
         if (ending.signal != 0)
         {
-            line.status = "failed";
+            line.status = RunStatus::Failed;
             line.exitCode = 128 + ending.signal;
             line.meaning = "ended by signal " + std::to_string(ending.signal);
         }
         else
         {
-            line.status = ending.exitCode == 0 ? "ok" : "failed";
+            line.status = ending.exitCode == 0 ? RunStatus::Ok : RunStatus::Failed;
             line.exitCode = ending.exitCode;
             if (ending.exitCode != 0)
             {
@@ -678,11 +678,11 @@ class Runner
 
     void Record(const ReportLine& line)
     {
-        if (line.status == "ok")
+        if (line.status == RunStatus::Ok)
         {
             ++tally.ok;
         }
-        else if (line.status == "held")
+        else if (line.status == RunStatus::Held)
         {
             ++tally.held;
             if (tally.firstHeld.size() < FirstFailedShown)

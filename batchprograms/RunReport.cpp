@@ -305,10 +305,24 @@ std::string JsonString(const std::string& bytes)
     return out;
 }
 
+const char* StatusName(RunStatus status)
+{
+    switch (status)
+    {
+    case RunStatus::Ok:
+        return "ok";
+    case RunStatus::Held:
+        return "held";
+    case RunStatus::Failed:
+        break;
+    }
+    return "failed";
+}
+
 std::string ReportText(const ReportLine& line)
 {
     std::string out = "{\"folder\":" + JsonString(line.folder);
-    out += ",\"status\":" + JsonString(line.status);
+    out += ",\"status\":" + JsonString(StatusName(line.status));
     out += ",\"exit\":" + (line.exitCode < 0 ? std::string("null") : std::to_string(line.exitCode));
     AppendMember(out, "error", line.error);
     AppendMember(out, "meaning", line.meaning);

@@ -9,11 +9,23 @@
 
 #include <string>
 
+// How a folder's run ended: ok, with exit code 0; failed, not started or
+// ended otherwise; held by --check, not run.
+enum class RunStatus
+{
+    Ok,
+    Failed,
+    Held,
+};
+
+// The status as the report writes it: "ok", "failed" or "held".
+const char* StatusName(RunStatus status);
+
 // One folder's line, as run writes it.
 struct ReportLine
 {
     std::string folder;
-    std::string status;
+    RunStatus status = RunStatus::Failed;
     // The program's exit code; -1 when it did not run.
     int exitCode = -1;
     // Empty stands for null.
@@ -31,5 +43,6 @@ std::string ReportText(const ReportLine& line);
 
 // The folder and status of a report line, whatever the order of its members
 // and however another tool escaped them; false for a line that is no JSON
-// object of strings, numbers, true, false and null.
+// object of strings, numbers, true, false and null. The status is given as
+// it stands, one of StatusName's or not.
 bool ParseReportLine(const std::string& text, std::string& folder, std::string& status);

@@ -14,7 +14,7 @@ std::string RoundTrip(const std::string& bytes, bool& parsed)
 {
     ReportLine line;
     line.folder = bytes;
-    line.status = "ok";
+    line.status = RunStatus::Ok;
     std::string text = ReportText(line);
     std::string folder;
     std::string status;
@@ -126,7 +126,7 @@ TEST(RunReport, WritesNullForWhatIsMissing)
 {
     ReportLine line;
     line.folder = "a";
-    line.status = "failed";
+    line.status = RunStatus::Failed;
     line.exitCode = 2;
     line.error = "Runtime error 002 at 87C7:0006.";
     line.meaning = "the file does not exist";
