@@ -334,15 +334,16 @@ constexpr std::size_t FirstFailedShown = 5;
 // has no line end, so that the next line starts on a line of its own.
 bool ReadDone(const std::string& name, FolderSet& done, bool& endsMidLine, std::string& why)
 {
-    std::FILE* report = std::fopen(name.c_str(), "rb");
-    if (report == nullptr)
+    std::string text;
+    bool missing = false;
+    if (!ReadReport(name, text, missing, why))
     {
-        if (errno == ENOENT)
-        {
-            return true;
-        }
-        why = "cannot read the report " + name + " to resume: " + std::strerror(errno);
+        why = "cannot read the report " + name + " to resume: " + why;
         return false;
+    }
+    if (missing)
+    {
+        return true;
     }
     std::string line;
     long lines = 0;
@@ -366,28 +367,15 @@ bool ReadDone(const std::string& name, FolderSet& done, bool& endsMidLine, std::
             done.insert(key);
         }
     };
-    char block[65536];
-    std::size_t taken = 0;
-    while ((taken = std::fread(block, 1, sizeof block, report)) > 0)
+    for (const char character : text)
     {
-        for (std::size_t at = 0; at < taken; ++at)
+        if (character != '\n')
         {
-            if (block[at] != '\n')
-            {
-                line += block[at];
-                continue;
-            }
-            take();
-            line.clear();
+            line += character;
+            continue;
         }
-    }
-    const bool failed = std::ferror(report) != 0;
-    const int error = errno;
-    std::fclose(report);
-    if (failed)
-    {
-        why = "cannot read the report " + name + " to resume: " + std::strerror(error);
-        return false;
+        take();
+        line.clear();
     }
     endsMidLine = !line.empty();
     if (endsMidLine)

@@ -106,6 +106,10 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
 // failure (with why).
 long ReadList(char* buffer, std::size_t size, std::string& why);
 
+// Reads the whole report into text, for a resume; missing when there is
+// none; false, with why, when it cannot be read.
+bool ReadReport(const std::string& name, std::string& text, bool& missing, std::string& why);
+
 // Opens the report for writing, emptied first unless appending; -1, with
 // why, on a failure.
 std::intptr_t OpenReport(const std::string& name, bool append, std::string& why);

@@ -69,6 +69,14 @@ long ReadList(char*, std::size_t, std::string& why)
     return -1;
 }
 
+bool ReadReport(const std::string&, std::string& text, bool& missing, std::string& why)
+{
+    text.clear();
+    missing = false;
+    why = "no report is read here";
+    return false;
+}
+
 std::intptr_t OpenReport(const std::string&, bool, std::string& why)
 {
     why = "no report is written here";

@@ -279,6 +279,35 @@ long ReadList(char* buffer, std::size_t size, std::string& why)
     return static_cast<long>(taken);
 }
 
+bool ReadReport(const std::string& name, std::string& text, bool& missing, std::string& why)
+{
+    text.clear();
+    const HANDLE report = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (report == INVALID_HANDLE_VALUE)
+    {
+        const DWORD error = GetLastError();
+        missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        why = SystemMessage(error);
+        return missing;
+    }
+    missing = false;
+    char block[65536];
+    DWORD taken = 0;
+    while (ReadFile(report, block, sizeof block, &taken, nullptr) && taken > 0)
+    {
+        text.append(block, taken);
+    }
+    const DWORD error = GetLastError();
+    CloseHandle(report);
+    if (taken == 0 && error != ERROR_SUCCESS && error != ERROR_HANDLE_EOF)
+    {
+        why = SystemMessage(error);
+        return false;
+    }
+    return true;
+}
+
 std::intptr_t OpenReport(const std::string& name, bool append, std::string& why)
 {
     if (!append)
