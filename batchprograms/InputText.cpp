@@ -1,6 +1,7 @@
 #include "batchprograms/InputText.h"
 
 #include "batchprograms/Programs.h"
+#include "batchprograms/Spawn.h"
 
 #include "common/TextCodes.h"
 #include "common/TextFile.h"
@@ -11,12 +12,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <sys/stat.h>
-#if defined(__unix__)
-#include <climits>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -78,186 +73,6 @@ constexpr int MinimumRoom = 1 << 16;
 constexpr int MaximumRead = 1 << 30;
 
 const char InputName[] = "input.txt";
-const char OutputName[] = "output.txt";
-
-// The host's record of a file by name, with sizes of 64 bits on every host.
-// The C calls, not std::filesystem, which WASI's libc++ lacks.
-#if defined(_WIN32)
-using FileStatus = struct _stat64;
-int StatusOf(const std::string& name, FileStatus& status)
-{
-    // Windows' stat refuses a folder's name that ends in a separator, but for
-    // a drive's root.
-    std::string trimmed = name;
-    while (trimmed.size() > 1 && IsSeparator(trimmed.back()) && trimmed[trimmed.size() - 2] != ':')
-    {
-        trimmed.pop_back();
-    }
-    return _stat64(trimmed.c_str(), &status);
-}
-#else
-using FileStatus = struct stat;
-int StatusOf(const std::string& name, FileStatus& status)
-{
-    return stat(name.c_str(), &status);
-}
-#endif
-
-// The size of a regular file of that name, or -1 for anything else (a pipe,
-// a device), whose size says nothing of what a read gives.
-long long RegularSize(const std::string& name)
-{
-    FileStatus status;
-    if (StatusOf(name, status) != 0 || !S_ISREG(status.st_mode))
-    {
-        return -1;
-    }
-    return static_cast<long long>(status.st_size);
-}
-
-// Why output.txt cannot be created or written where prefix names its folder
-// ("" for the current one), or empty; asked of the host without creating or
-// changing anything. Under WASI only what stat tells is known: the runtime's
-// grants decide the rest.
-std::string OutputBlocked(const std::string& prefix)
-{
-    const std::string output = prefix + OutputName;
-    FileStatus status;
-    if (StatusOf(output, status) == 0)
-    {
-        if (S_ISDIR(status.st_mode))
-        {
-            return "output.txt is a folder";
-        }
-#if defined(_WIN32)
-        if ((status.st_mode & _S_IWRITE) == 0)
-        {
-            return "output.txt is read-only";
-        }
-#elif defined(__unix__)
-        if (access(output.c_str(), W_OK) != 0)
-        {
-            return "output.txt cannot be written (" + std::string(std::strerror(errno)) + ")";
-        }
-#endif
-        return {};
-    }
-#if defined(__unix__)
-    // Windows keeps a folder's rights in lists that only an attempt tells.
-    if (access(prefix.empty() ? "." : prefix.c_str(), W_OK) != 0)
-    {
-        return "output.txt cannot be created in the folder (" + std::string(std::strerror(errno)) + ")";
-    }
-#endif
-    return {};
-}
-
-// Whether the folder of that name can be entered, as a user does before a
-// run; false with the system's reason.
-bool CanEnter(const std::string& folder, std::string& reason)
-{
-    FileStatus status;
-    if (StatusOf(folder, status) != 0)
-    {
-        reason = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(status.st_mode))
-    {
-        reason = std::strerror(ENOTDIR);
-        return false;
-    }
-#if defined(__unix__)
-    if (access(folder.c_str(), X_OK) != 0)
-    {
-        reason = std::strerror(errno);
-        return false;
-    }
-#endif
-    return true;
-}
-
-#if defined(__unix__)
-// The starting folder, held by a handle while the leading folders of a path
-// longer than the host takes are entered, and entered again by that handle,
-// since its own name may be longer still.
-class Entered
-{
-  public:
-    Entered() = default;
-    Entered(const Entered&) = delete;
-    Entered& operator=(const Entered&) = delete;
-    ~Entered()
-    {
-        Leave();
-    }
-
-    // Enters folders from the start of name until the rest is short enough
-    // to open, and leaves name the rest; false with the system's reason
-    // when one cannot be entered.
-    bool Shorten(std::string& name, std::string& reason)
-    {
-        if (name.size() < PATH_MAX)
-        {
-            return true;
-        }
-#if defined(O_PATH)
-        start = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-        start = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
-        if (start < 0)
-        {
-            reason = std::strerror(errno);
-            return false;
-        }
-        std::size_t at = 0;
-        if (name[0] == '/')
-        {
-            at = name.find_first_not_of('/');
-            if (chdir("/") != 0)
-            {
-                reason = std::strerror(errno);
-                return false;
-            }
-        }
-        // A name of one folder is short, so each step fits.
-        while (name.size() - at >= PATH_MAX)
-        {
-            const std::size_t slash = name.find('/', at);
-            if (chdir(name.substr(at, slash - at).c_str()) != 0)
-            {
-                reason = std::strerror(errno);
-                return false;
-            }
-            at = name.find_first_not_of('/', slash);
-        }
-        name.erase(0, at);
-        return true;
-    }
-
-    // False with the system's reason when the starting folder cannot be
-    // entered again.
-    bool Leave(std::string* reason = nullptr)
-    {
-        if (start < 0)
-        {
-            return true;
-        }
-        const bool back = fchdir(start) == 0;
-        if (!back && reason != nullptr)
-        {
-            *reason = std::strerror(errno);
-        }
-        close(start);
-        start = -1;
-        return back;
-    }
-
-  private:
-    int start = -1;
-};
-#endif
 
 // The characters that the layer's reads get while a ServedInput lives, and
 // the place of the next.
@@ -377,15 +192,6 @@ void ReleaseInput(InputText& text)
     text.indexComplete = false;
 }
 
-bool IsSeparator(char character)
-{
-#if defined(_WIN32)
-    return character == '/' || character == '\\';
-#else
-    return character == '/';
-#endif
-}
-
 namespace
 {
 
@@ -399,14 +205,12 @@ LoadOutcome Load(const std::string& folder, const char* fileName, bool askOutput
     std::string name = folder.empty()               ? fileName
                        : IsSeparator(folder.back()) ? folder + fileName
                                                     : folder + "/" + fileName;
-#if defined(__unix__)
-    Entered entered;
+    LongPath entered;
     if (!entered.Shorten(name, outcome.reason))
     {
         outcome.loaded = Loaded::NoFolder;
         return outcome;
     }
-#endif
     const std::string rest = name.substr(0, name.size() - std::strlen(fileName));
     if (!folder.empty() && !CanEnter(rest.empty() ? "." : rest, outcome.reason))
     {
@@ -446,13 +250,11 @@ LoadOutcome Load(const std::string& folder, const char* fileName, bool askOutput
     outcome.sizeAfter = RegularSize(name);
     outcome.characters = static_cast<long long>(count);
     outcome.output = askOutput ? OutputBlocked(rest) : std::string();
-#if defined(__unix__)
     if (!entered.Leave(&outcome.reason))
     {
         outcome.loaded = Loaded::NoReturn;
         return outcome;
     }
-#endif
     if (outcome.number != NoError)
     {
         outcome.loaded = Loaded::NotRead;

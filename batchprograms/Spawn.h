@@ -1,7 +1,9 @@
-// The host's part of batchprograms run: finding a program of this
+// The tool's seam to the system. For run: finding a program of this
 // installation, starting it in a folder with its standard output caught,
 // waiting for runs to end, stop requests, and the few files run writes and
-// reads. One file for each host fills it in.
+// reads. For check and show: what the system says of a file or a folder,
+// asked without changing anything, and the entering of a path too long for
+// the host. One file for each host fills it in.
 #pragma once
 
 #include <cstddef>
@@ -120,3 +122,47 @@ bool WriteReport(std::intptr_t report, const std::string& line, std::string& why
 
 // True when standard error is a terminal.
 bool ErrorIsTerminal();
+
+// Whether the character separates the folders of a path: '/' alone, and on
+// Windows '\' too.
+bool IsSeparator(char character);
+
+// The size of a regular file of that name, or -1 for anything else (a pipe,
+// a device), whose size says nothing of what a read gives.
+long long RegularSize(const std::string& name);
+
+// Why output.txt cannot be created or written where prefix names its folder
+// ("" for the current one), or empty; asked without creating or changing
+// anything, as far as the host can tell.
+std::string OutputBlocked(const std::string& prefix);
+
+// Whether the folder of that name can be entered, as a user does before a
+// run; false with the system's reason.
+bool CanEnter(const std::string& folder, std::string& reason);
+
+// The starting folder, held while the leading folders of a path longer than
+// the host opens are entered, and entered again when it ends. A host that
+// opens any length it takes enters nothing.
+class LongPath
+{
+  public:
+    LongPath() = default;
+    LongPath(const LongPath&) = delete;
+    LongPath& operator=(const LongPath&) = delete;
+    ~LongPath()
+    {
+        Leave();
+    }
+
+    // Enters folders from the start of name until the rest is short enough
+    // to open, and leaves name the rest; false with the system's reason
+    // when one cannot be entered.
+    bool Shorten(std::string& name, std::string& reason);
+
+    // False with the system's reason when the starting folder cannot be
+    // entered again.
+    bool Leave(std::string* reason = nullptr);
+
+  private:
+    int start = -1;
+};

@@ -539,3 +539,132 @@ bool ErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) == 1;
 }
+
+bool IsSeparator(char character)
+{
+    return character == '/';
+}
+
+namespace
+{
+
+// The C calls, not std::filesystem, so that every host asks alike.
+int StatusOf(const std::string& name, struct stat& status)
+{
+    return stat(name.c_str(), &status);
+}
+
+} // namespace
+
+long long RegularSize(const std::string& name)
+{
+    struct stat status;
+    if (StatusOf(name, status) != 0 || !S_ISREG(status.st_mode))
+    {
+        return -1;
+    }
+    return static_cast<long long>(status.st_size);
+}
+
+std::string OutputBlocked(const std::string& prefix)
+{
+    const std::string output = prefix + "output.txt";
+    struct stat status;
+    if (StatusOf(output, status) == 0)
+    {
+        if (S_ISDIR(status.st_mode))
+        {
+            return "output.txt is a folder";
+        }
+        if (access(output.c_str(), W_OK) != 0)
+        {
+            return "output.txt cannot be written (" + std::string(std::strerror(errno)) + ")";
+        }
+        return {};
+    }
+    if (access(prefix.empty() ? "." : prefix.c_str(), W_OK) != 0)
+    {
+        return "output.txt cannot be created in the folder (" + std::string(std::strerror(errno)) + ")";
+    }
+    return {};
+}
+
+bool CanEnter(const std::string& folder, std::string& reason)
+{
+    struct stat status;
+    if (StatusOf(folder, status) != 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode))
+    {
+        reason = std::strerror(ENOTDIR);
+        return false;
+    }
+    if (access(folder.c_str(), X_OK) != 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The starting folder is held by a handle, since its own name may be longer
+// than the host opens too.
+bool LongPath::Shorten(std::string& name, std::string& reason)
+{
+    if (name.size() < PATH_MAX)
+    {
+        return true;
+    }
+#if BATCHPROGRAMS_HAVE_O_PATH
+    start = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    start = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+    if (start < 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    std::size_t at = 0;
+    if (name[0] == '/')
+    {
+        at = name.find_first_not_of('/');
+        if (chdir("/") != 0)
+        {
+            reason = std::strerror(errno);
+            return false;
+        }
+    }
+    // A name of one folder is short, so each step fits.
+    while (name.size() - at >= PATH_MAX)
+    {
+        const std::size_t slash = name.find('/', at);
+        if (chdir(name.substr(at, slash - at).c_str()) != 0)
+        {
+            reason = std::strerror(errno);
+            return false;
+        }
+        at = name.find_first_not_of('/', slash);
+    }
+    name.erase(0, at);
+    return true;
+}
+
+bool LongPath::Leave(std::string* reason)
+{
+    if (start < 0)
+    {
+        return true;
+    }
+    const bool back = fchdir(start) == 0;
+    if (!back && reason != nullptr)
+    {
+        *reason = std::strerror(errno);
+    }
+    close(start);
+    start = -1;
+    return back;
+}

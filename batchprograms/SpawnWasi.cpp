@@ -1,5 +1,9 @@
 #include "batchprograms/Spawn.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 // A WASI command starts no process: run answers that the program cannot be
 // started from here, before it reads a list or writes a report.
 
@@ -92,4 +96,69 @@ bool WriteReport(std::intptr_t, const std::string&, std::string& why)
 bool ErrorIsTerminal()
 {
     return false;
+}
+
+bool IsSeparator(char character)
+{
+    return character == '/';
+}
+
+namespace
+{
+
+// The C calls, not std::filesystem, which WASI's libc++ lacks.
+int StatusOf(const std::string& name, struct stat& status)
+{
+    return stat(name.c_str(), &status);
+}
+
+} // namespace
+
+long long RegularSize(const std::string& name)
+{
+    struct stat status;
+    if (StatusOf(name, status) != 0 || !S_ISREG(status.st_mode))
+    {
+        return -1;
+    }
+    return static_cast<long long>(status.st_size);
+}
+
+// Only what stat tells is known: the runtime's grants decide the rest.
+std::string OutputBlocked(const std::string& prefix)
+{
+    struct stat status;
+    if (StatusOf(prefix + "output.txt", status) == 0 && S_ISDIR(status.st_mode))
+    {
+        return "output.txt is a folder";
+    }
+    return {};
+}
+
+bool CanEnter(const std::string& folder, std::string& reason)
+{
+    struct stat status;
+    if (StatusOf(folder, status) != 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode))
+    {
+        reason = std::strerror(ENOTDIR);
+        return false;
+    }
+    return true;
+}
+
+// A WASI command has no current folder to enter: names are opened as they
+// are.
+bool LongPath::Shorten(std::string&, std::string&)
+{
+    return true;
+}
+
+bool LongPath::Leave(std::string*)
+{
+    return true;
 }

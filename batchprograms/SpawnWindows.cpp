@@ -1,5 +1,8 @@
 #include "batchprograms/Spawn.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <vector>
 #include <windows.h>
 
@@ -349,4 +352,82 @@ bool ErrorIsTerminal()
 {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+bool IsSeparator(char character)
+{
+    return character == '/' || character == '\\';
+}
+
+namespace
+{
+
+// Windows' stat refuses a folder's name that ends in a separator, but for a
+// drive's root. Sizes of 64 bits.
+int StatusOf(const std::string& name, struct _stat64& status)
+{
+    std::string trimmed = name;
+    while (trimmed.size() > 1 && IsSeparator(trimmed.back()) && trimmed[trimmed.size() - 2] != ':')
+    {
+        trimmed.pop_back();
+    }
+    return _stat64(trimmed.c_str(), &status);
+}
+
+} // namespace
+
+long long RegularSize(const std::string& name)
+{
+    struct _stat64 status;
+    if (StatusOf(name, status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)
+    {
+        return -1;
+    }
+    return static_cast<long long>(status.st_size);
+}
+
+// Windows keeps a folder's rights in lists that only an attempt tells, so
+// only a read-only output.txt or a folder of that name is known.
+std::string OutputBlocked(const std::string& prefix)
+{
+    struct _stat64 status;
+    if (StatusOf(prefix + "output.txt", status) == 0)
+    {
+        if ((status.st_mode & _S_IFMT) == _S_IFDIR)
+        {
+            return "output.txt is a folder";
+        }
+        if ((status.st_mode & _S_IWRITE) == 0)
+        {
+            return "output.txt is read-only";
+        }
+    }
+    return {};
+}
+
+bool CanEnter(const std::string& folder, std::string& reason)
+{
+    struct _stat64 status;
+    if (StatusOf(folder, status) != 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if ((status.st_mode & _S_IFMT) != _S_IFDIR)
+    {
+        reason = std::strerror(ENOTDIR);
+        return false;
+    }
+    return true;
+}
+
+// The names are opened as they are: no folder is entered.
+bool LongPath::Shorten(std::string&, std::string&)
+{
+    return true;
+}
+
+bool LongPath::Leave(std::string*)
+{
+    return true;
 }
