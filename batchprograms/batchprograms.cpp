@@ -1,5 +1,5 @@
-#include "batchprograms/Command.h"
-#include "batchprograms/Diagnostics.h"
+#include "batchprograms/shared/Command.h"
+#include "batchprograms/shared/Diagnostics.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "batchprograms/Check.h"
+#include "batchprograms/check/Check.h"
 
-#include "batchprograms/Explain.h"
-#include "batchprograms/InputText.h"
-#include "batchprograms/Problems.h"
-#include "batchprograms/Programs.h"
-#include "batchprograms/Reader.h"
+#include "batchprograms/check/InputText.h"
+#include "batchprograms/check/Problems.h"
+#include "batchprograms/check/Reader.h"
+#include "batchprograms/explain/Explain.h"
+#include "batchprograms/shared/Programs.h"
 #include "common/Probe.h"
 #include "common/TextFile.h"
 

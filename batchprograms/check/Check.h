@@ -3,7 +3,7 @@
 // wrong or quietly differ from what the user meant.
 #pragma once
 
-#include "batchprograms/Programs.h"
+#include "batchprograms/shared/Programs.h"
 
 #include <cstdio>
 #include <string>

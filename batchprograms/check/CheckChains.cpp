@@ -1,6 +1,6 @@
 // The check of chains over its own reading model, held to chains' own table
 // size and read with its own relation parser.
-#include "batchprograms/Reader.h"
+#include "batchprograms/check/Reader.h"
 
 #include "chains/ChainsReading.h"
 

@@ -1,7 +1,7 @@
 // batchprograms check: the input checker's command.
-#include "batchprograms/Check.h"
-#include "batchprograms/Command.h"
-#include "batchprograms/Diagnostics.h"
+#include "batchprograms/check/Check.h"
+#include "batchprograms/shared/Command.h"
+#include "batchprograms/shared/Diagnostics.h"
 
 #include <algorithm>
 #include <cstdio>

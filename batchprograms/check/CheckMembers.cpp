@@ -1,6 +1,6 @@
 // The check of members over its own reading model: what each read and each
 // count means for members' result.
-#include "batchprograms/Reader.h"
+#include "batchprograms/check/Reader.h"
 
 #include "members/MembersReading.h"
 

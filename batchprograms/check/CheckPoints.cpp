@@ -1,6 +1,6 @@
 // The check of rects and axisrects over the point table's reading model,
 // held to the table's own size.
-#include "batchprograms/Reader.h"
+#include "batchprograms/check/Reader.h"
 
 #include "rectangles/PointsReading.h"
 

@@ -1,6 +1,6 @@
 // The checks of toroman and fromroman over their reading model; fromroman's
 // verdict is its own conversion's, over its own numeral table.
-#include "batchprograms/Reader.h"
+#include "batchprograms/check/Reader.h"
 
 #include "roman/Numerals.h"
 #include "roman/NumeralsReading.h"

@@ -1,7 +1,7 @@
-#include "batchprograms/InputText.h"
+#include "batchprograms/check/InputText.h"
 
-#include "batchprograms/Programs.h"
-#include "batchprograms/Spawn.h"
+#include "batchprograms/host/Host.h"
+#include "batchprograms/shared/Programs.h"
 
 #include "common/TextCodes.h"
 #include "common/TextFile.h"

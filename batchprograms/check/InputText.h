@@ -4,7 +4,7 @@
 // themselves show.
 #pragma once
 
-#include "batchprograms/Problems.h"
+#include "batchprograms/check/Problems.h"
 #include "common/Kernels.h"
 #include "common/Platform.h"
 

@@ -2,7 +2,7 @@
 // that the problems print in the order of their places.
 #pragma once
 
-#include "batchprograms/Check.h"
+#include "batchprograms/check/Check.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "batchprograms/Reader.h"
+#include "batchprograms/check/Reader.h"
 
-#include "batchprograms/Explain.h"
+#include "batchprograms/explain/Explain.h"
 #include "common/NumberGrammar.h"
 
 #include <algorithm>

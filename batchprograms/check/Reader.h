@@ -4,8 +4,8 @@
 // file for each, plugs its findings into the program's reading model.
 #pragma once
 
-#include "batchprograms/InputText.h"
-#include "batchprograms/Problems.h"
+#include "batchprograms/check/InputText.h"
+#include "batchprograms/check/Problems.h"
 #include "common/Probe.h"
 #include "common/TextFile.h"
 

@@ -1,4 +1,4 @@
-#include "batchprograms/CheckTable.h"
+#include "batchprograms/explain/CheckTable.h"
 
 #include <cctype>
 #include <cstring>
@@ -8,11 +8,11 @@ namespace
 {
 
 const CheckEntry currentChecks[] = {
-#include "batchprograms/checks/current.inc"
+#include "batchprograms/explain/checks/current.inc"
 };
 
 const CheckEntry checks1_0_0[] = {
-#include "batchprograms/checks/1.0.0.inc"
+#include "batchprograms/explain/checks/1.0.0.inc"
 };
 
 bool NamePart(char character)

@@ -1,6 +1,6 @@
-#include "batchprograms/Explain.h"
+#include "batchprograms/explain/Explain.h"
 
-#include "batchprograms/CheckTable.h"
+#include "batchprograms/explain/CheckTable.h"
 #include "common/NumberGrammar.h"
 #include "common/Platform.h" // the error numbers
 #include "common/RunError.h"

@@ -1,7 +1,7 @@
 // batchprograms explain: the error explainer's command.
-#include "batchprograms/Command.h"
-#include "batchprograms/Diagnostics.h"
-#include "batchprograms/Explain.h"
+#include "batchprograms/explain/Explain.h"
+#include "batchprograms/shared/Command.h"
+#include "batchprograms/shared/Diagnostics.h"
 
 #include <cstdio>
 #include <string>

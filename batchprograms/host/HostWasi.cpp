@@ -1,4 +1,4 @@
-#include "batchprograms/Spawn.h"
+#include "batchprograms/host/Host.h"
 
 #include <cerrno>
 #include <cstring>

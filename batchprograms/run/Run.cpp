@@ -1,12 +1,12 @@
-#include "batchprograms/Run.h"
+#include "batchprograms/run/Run.h"
 
-#include "batchprograms/Check.h"
-#include "batchprograms/Command.h"
-#include "batchprograms/Diagnostics.h"
-#include "batchprograms/Explain.h"
-#include "batchprograms/Programs.h"
-#include "batchprograms/RunReport.h"
-#include "batchprograms/Spawn.h"
+#include "batchprograms/check/Check.h"
+#include "batchprograms/explain/Explain.h"
+#include "batchprograms/host/Host.h"
+#include "batchprograms/run/RunReport.h"
+#include "batchprograms/shared/Command.h"
+#include "batchprograms/shared/Diagnostics.h"
+#include "batchprograms/shared/Programs.h"
 
 #include <algorithm>
 #include <cerrno>

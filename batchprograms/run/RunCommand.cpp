@@ -1,7 +1,7 @@
 // batchprograms run: the usage and help of the command, whose routine is
 // Run.cpp's.
-#include "batchprograms/Command.h"
-#include "batchprograms/Run.h"
+#include "batchprograms/run/Run.h"
+#include "batchprograms/shared/Command.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "batchprograms/Diagnostics.h"
+#include "batchprograms/shared/Diagnostics.h"
 
 void Diagnose(std::FILE* to, const char* command, const std::string& what, const std::string& why)
 {

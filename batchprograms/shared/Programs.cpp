@@ -1,6 +1,6 @@
-#include "batchprograms/Programs.h"
+#include "batchprograms/shared/Programs.h"
 
-#include "batchprograms/Reader.h"
+#include "batchprograms/check/Reader.h"
 
 // Each program's check, from the file's first character, and its picture,
 // each in its own file.

@@ -3,7 +3,7 @@
 // of `batchprograms show` and of the page, which runs the same code as WASI.
 #pragma once
 
-#include "batchprograms/Check.h"
+#include "batchprograms/check/Check.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // batchprograms show: the picture's command.
-#include "batchprograms/Command.h"
-#include "batchprograms/Diagnostics.h"
-#include "batchprograms/Picture.h"
+#include "batchprograms/shared/Command.h"
+#include "batchprograms/shared/Diagnostics.h"
+#include "batchprograms/show/Picture.h"
 
 #include <cstdio>
 #include <string>

@@ -14,9 +14,9 @@
 // result there is no disagreement. The picture is held to the program too:
 // after a run that ends 0, what show draws of the file is what the program
 // read (see PictureDisagreement).
-#include "batchprograms/Check.h"
-#include "batchprograms/Picture.h"
-#include "batchprograms/Programs.h"
+#include "batchprograms/check/Check.h"
+#include "batchprograms/shared/Programs.h"
+#include "batchprograms/show/Picture.h"
 #include "batchprograms/tests/Report.h"
 
 #include <algorithm>

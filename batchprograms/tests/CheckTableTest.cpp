@@ -7,8 +7,8 @@
 // reviewer to compare or to start the table of a new release with. verify
 // also holds the list of programs to the build's: each program has a row,
 // and each row is a program.
-#include "batchprograms/CheckTable.h"
-#include "batchprograms/Programs.h"
+#include "batchprograms/explain/CheckTable.h"
+#include "batchprograms/shared/Programs.h"
 #include "common/RunError.h"
 
 #include <algorithm>
@@ -384,7 +384,7 @@ void Verify(const std::vector<Found>& found)
         }
         if (entry == nullptr)
         {
-            Problem(where, "a check without an entry in batchprograms/checks/current.inc: '" +
+            Problem(where, "a check without an entry in batchprograms/explain/checks/current.inc: '" +
                                check.statement + "'");
             continue;
         }

@@ -1,4 +1,4 @@
-#include "batchprograms/RunReport.h"
+#include "batchprograms/run/RunReport.h"
 
 #include <gtest/gtest.h>
 #include <random>
