@@ -418,14 +418,15 @@ void VerifyRows(int count, char** programs)
         Program program = Program::Chains;
         if (!ProgramNamed(built.back(), program))
         {
-            Problem("batchprograms/Programs.cpp", built.back() + " is a program of the build without a row");
+            Problem("batchprograms/shared/Programs.cpp",
+                    built.back() + " is a program of the build without a row");
         }
     }
     for (const ProgramRow& row : ProgramRows())
     {
         if (std::find(built.begin(), built.end(), row.name) == built.end())
         {
-            Problem("batchprograms/Programs.cpp",
+            Problem("batchprograms/shared/Programs.cpp",
                     std::string(row.name) + " has a row but is no program of the build");
         }
     }
