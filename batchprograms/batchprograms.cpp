@@ -74,10 +74,16 @@ int main(int argc, char** argv)
     }
     for (const Command* command : commands)
     {
-        if (std::strcmp(argv[1], command->name) == 0)
+        if (std::strcmp(argv[1], command->name) != 0)
         {
-            return command->run(argc - 2, argv + 2);
+            continue;
         }
+        if (argc == 3 && IsOption(argv[2], "-h", "--help"))
+        {
+            std::fputs(command->help().c_str(), stdout);
+            return 0;
+        }
+        return command->run(argc - 2, argv + 2);
     }
     return ToolUsageError("unknown command '" + std::string(argv[1]) + "'");
 }

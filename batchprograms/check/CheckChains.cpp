@@ -183,27 +183,10 @@ void CheckRelation(Reader& reader, std::size_t lineStart, std::int16_t countC)
     }
 }
 
-class ChainsCheck
+class ChainsCheck : public ReaderReads
 {
   public:
-    explicit ChainsCheck(Reader& reader) : reader(reader)
-    {
-    }
-
-    bool Open()
-    {
-        return reader.Open();
-    }
-
-    bool Skip()
-    {
-        return reader.Skip();
-    }
-
-    bool AtTextEnd() const
-    {
-        return reader.AtTextEnd();
-    }
+    using ReaderReads::ReaderReads;
 
     bool Int(std::int16_t& value, ChainsField field, int, int)
     {
@@ -271,7 +254,6 @@ class ChainsCheck
     }
 
   private:
-    Reader& reader;
     // Where each count starts, whether countC met the end of the text, and
     // where the relation line being read starts.
     std::size_t starts[4] = {};

@@ -12,33 +12,32 @@ namespace
 
 #define CHECK_USAGE "batchprograms check PROGRAM [FOLDER...]\n"
 
-const char checkHelp[] =
-    "usage: " CHECK_USAGE
-    "Reads FOLDER/input.txt as PROGRAM reads it and reports each problem at its line and column.\n"
-    "\n"
-    "Reads input.txt of each FOLDER, or of the current folder when none is named, through the same\n"
-    "layer and in the same order as PROGRAM (FOLDER/input.txt names FOLDER too), and asks whether\n"
-    "output.txt can be created there. Reports each problem as\n"
-    "FOLDER/input.txt:LINE:COLUMN: error|warning|note: what is wrong, then a fix where there is one.\n"
-    "An error stops PROGRAM with a run-time error (output.txt that cannot be created too); a warning\n"
-    "lets it run on something other than what the file plainly says; a note changes nothing in its\n"
-    "result. PROGRAM is %s. Writes no file.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help  print this help and exit\n"
-    "\n"
-    "Exit status:\n"
-    "  0  nothing reported for any folder, or only notes\n"
-    "  1  an error or a warning reported for a folder\n"
-    "  2  a usage error\n";
+std::string CheckHelp()
+{
+    return "usage: " CHECK_USAGE
+           "Reads FOLDER/input.txt as PROGRAM reads it and reports each problem at its line and column.\n"
+           "\n"
+           "Reads input.txt of each FOLDER, or of the current folder when none is named, through the same\n"
+           "layer and in the same order as PROGRAM (FOLDER/input.txt names FOLDER too), and asks whether\n"
+           "output.txt can be created there. Reports each problem as\n"
+           "FOLDER/input.txt:LINE:COLUMN: error|warning|note: what is wrong, then a fix where there is one.\n"
+           "An error stops PROGRAM with a run-time error (output.txt that cannot be created too); a warning\n"
+           "lets it run on something other than what the file plainly says; a note changes nothing in its\n"
+           "result. PROGRAM is " +
+           ProgramNames("or") +
+           ". Writes no file.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help  print this help and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0  nothing reported for any folder, or only notes\n"
+           "  1  an error or a warning reported for a folder\n"
+           "  2  a usage error\n";
+}
 
 int RunCheck(int count, char** arguments)
 {
-    if (count == 1 && IsOption(arguments[0], "-h", "--help"))
-    {
-        std::printf(checkHelp, ProgramNames("or").c_str());
-        return 0;
-    }
     Program program = Program::Chains;
     if (count < 1 || !ProgramNamed(arguments[0], program))
     {
@@ -73,4 +72,5 @@ int RunCheck(int count, char** arguments)
 } // namespace
 
 const Command checkCommand = {"check", CHECK_USAGE,
-                              "read input.txt as a program reads it and report each problem", RunCheck};
+                              "read input.txt as a program reads it and report each problem", CheckHelp,
+                              RunCheck};

@@ -7,22 +7,10 @@
 namespace
 {
 
-class MembersCheck
+class MembersCheck : public ReaderReads
 {
   public:
-    explicit MembersCheck(Reader& reader) : reader(reader)
-    {
-    }
-
-    bool Open()
-    {
-        return reader.Open();
-    }
-
-    bool Skip()
-    {
-        return reader.Skip();
-    }
+    using ReaderReads::ReaderReads;
 
     bool Int(std::int16_t& value, MembersField field, int index, int of)
     {
@@ -114,7 +102,6 @@ class MembersCheck
     }
 
   private:
-    Reader& reader;
     // Where the kind of the item of the second pass starts, and the last
     // token of its list.
     std::size_t kindStart = 0;

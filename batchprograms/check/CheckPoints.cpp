@@ -7,22 +7,10 @@
 namespace
 {
 
-class PointsCheck
+class PointsCheck : public ReaderReads
 {
   public:
-    explicit PointsCheck(Reader& reader) : reader(reader)
-    {
-    }
-
-    bool Open()
-    {
-        return reader.Open();
-    }
-
-    bool Skip()
-    {
-        return reader.Skip();
-    }
+    using ReaderReads::ReaderReads;
 
     bool Int(std::int16_t& value, PointsField field, int index, int of)
     {
@@ -75,7 +63,6 @@ class PointsCheck
     }
 
   private:
-    Reader& reader;
     // Where the x of the point being read starts, and whether it met the
     // end of the text instead.
     std::size_t xStart = 0;

@@ -11,22 +11,10 @@ namespace
 {
 
 // The reads of both programs, through the checker's reader.
-class NumeralsCheck
+class NumeralsCheck : public ReaderReads
 {
   public:
-    explicit NumeralsCheck(Reader& reader) : reader(reader)
-    {
-    }
-
-    bool Open()
-    {
-        return reader.Open();
-    }
-
-    bool Skip()
-    {
-        return reader.Skip();
-    }
+    using ReaderReads::ReaderReads;
 
     bool Int(std::int16_t& value, NumeralsField, int, int)
     {
@@ -49,9 +37,6 @@ class NumeralsCheck
     }
 
     void NumeralRead(const CountedString& numeral);
-
-  private:
-    Reader& reader;
 };
 
 void NumeralsCheck::NumeralRead(const CountedString& numeral)

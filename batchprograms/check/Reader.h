@@ -241,3 +241,33 @@ class Reader
     long long repeats[static_cast<int>(Repeat::Count)] = {};
     std::size_t firsts[static_cast<int>(Repeat::Count)] = {};
 };
+
+// The reads that every program's reading model asks (Open, Skip, AtTextEnd),
+// through a reader: the base of each check's and the picture's class for a
+// model, which add the reads that name what they take, and the calls for
+// what was read.
+class ReaderReads
+{
+  public:
+    explicit ReaderReads(Reader& reader) : reader(reader)
+    {
+    }
+
+    bool Open()
+    {
+        return reader.Open();
+    }
+
+    bool Skip()
+    {
+        return reader.Skip();
+    }
+
+    bool AtTextEnd() const
+    {
+        return reader.AtTextEnd();
+    }
+
+  protected:
+    Reader& reader;
+};

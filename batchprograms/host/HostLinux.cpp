@@ -540,31 +540,7 @@ bool ErrorIsTerminal()
     return isatty(STDERR_FILENO) == 1;
 }
 
-bool IsSeparator(char character)
-{
-    return character == '/';
-}
-
-namespace
-{
-
-// The C calls, not std::filesystem, so that every host asks alike.
-int StatusOf(const std::string& name, struct stat& status)
-{
-    return stat(name.c_str(), &status);
-}
-
-} // namespace
-
-long long RegularSize(const std::string& name)
-{
-    struct stat status;
-    if (StatusOf(name, status) != 0 || !S_ISREG(status.st_mode))
-    {
-        return -1;
-    }
-    return static_cast<long long>(status.st_size);
-}
+#include "batchprograms/host/HostPosixFiles.inc"
 
 std::string OutputBlocked(const std::string& prefix)
 {
@@ -591,15 +567,8 @@ std::string OutputBlocked(const std::string& prefix)
 
 bool CanEnter(const std::string& folder, std::string& reason)
 {
-    struct stat status;
-    if (StatusOf(folder, status) != 0)
+    if (!IsFolder(folder, reason))
     {
-        reason = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(status.st_mode))
-    {
-        reason = std::strerror(ENOTDIR);
         return false;
     }
     if (access(folder.c_str(), X_OK) != 0)

@@ -98,31 +98,7 @@ bool ErrorIsTerminal()
     return false;
 }
 
-bool IsSeparator(char character)
-{
-    return character == '/';
-}
-
-namespace
-{
-
-// The C calls, not std::filesystem, which WASI's libc++ lacks.
-int StatusOf(const std::string& name, struct stat& status)
-{
-    return stat(name.c_str(), &status);
-}
-
-} // namespace
-
-long long RegularSize(const std::string& name)
-{
-    struct stat status;
-    if (StatusOf(name, status) != 0 || !S_ISREG(status.st_mode))
-    {
-        return -1;
-    }
-    return static_cast<long long>(status.st_size);
-}
+#include "batchprograms/host/HostPosixFiles.inc"
 
 // Only what stat tells is known: the runtime's grants decide the rest.
 std::string OutputBlocked(const std::string& prefix)
@@ -137,18 +113,7 @@ std::string OutputBlocked(const std::string& prefix)
 
 bool CanEnter(const std::string& folder, std::string& reason)
 {
-    struct stat status;
-    if (StatusOf(folder, status) != 0)
-    {
-        reason = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(status.st_mode))
-    {
-        reason = std::strerror(ENOTDIR);
-        return false;
-    }
-    return true;
+    return IsFolder(folder, reason);
 }
 
 // A WASI command has no current folder to enter: names are opened as they

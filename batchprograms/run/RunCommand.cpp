@@ -12,42 +12,40 @@ namespace
     "batchprograms run PROGRAM [-j N] [--check] [--report FILE [--resume]] [--progress | --no-progress]\n"   \
     "                          FOLDER... | [-0] -\n"
 
-const char runHelp[] =
-    "usage: " RUN_USAGE "Runs PROGRAM in each FOLDER, at most N at once, and reports how each run ended.\n"
-    "\n"
-    "Starts the PROGRAM installed beside batchprograms directly in each folder, with no shell. The\n"
-    "folders come as arguments, or one a line on standard input with -, NUL-separated with -0. A\n"
-    "folder named twice runs once. An interrupt starts no new run and lets the started ones finish.\n"
-    "\n"
-    "Options:\n"
-    "  -j, --jobs N     at most N runs at once (default: the processors this process may use)\n"
-    "  --check          check each folder as batchprograms check does before its run, and hold one\n"
-    "                   with an error or a warning: not run, output.txt untouched, reported held\n"
-    "  --report FILE    write one JSON line for each folder as it ends\n"
-    "  --resume         with --report: leave out the folders FILE lists as ok, and append\n"
-    "  --progress       draw the progress line (default: only when standard error is a terminal)\n"
-    "  --no-progress    draw none\n"
-    "  -0               with -: the folders are separated by NUL\n"
-    "  -h, --help       print this help and exit\n"
-    "\n"
-    "Exit status:\n"
-    "  0    every folder ok\n"
-    "  1    a folder failed or was held, or the program, the list or the report cannot be used\n"
-    "  2    a usage error\n"
-    "  130  stopped by an interrupt, 143 by SIGTERM\n";
+std::string RunHelp()
+{
+    return "usage: " RUN_USAGE
+           "Runs PROGRAM in each FOLDER, at most N at once, and reports how each run ended.\n"
+           "\n"
+           "Starts the PROGRAM installed beside batchprograms directly in each folder, with no shell. The\n"
+           "folders come as arguments, or one a line on standard input with -, NUL-separated with -0. A\n"
+           "folder named twice runs once. An interrupt starts no new run and lets the started ones finish.\n"
+           "\n"
+           "Options:\n"
+           "  -j, --jobs N     at most N runs at once (default: the processors this process may use)\n"
+           "  --check          check each folder as batchprograms check does before its run, and hold one\n"
+           "                   with an error or a warning: not run, output.txt untouched, reported held\n"
+           "  --report FILE    write one JSON line for each folder as it ends\n"
+           "  --resume         with --report: leave out the folders FILE lists as ok, and append\n"
+           "  --progress       draw the progress line (default: only when standard error is a terminal)\n"
+           "  --no-progress    draw none\n"
+           "  -0               with -: the folders are separated by NUL\n"
+           "  -h, --help       print this help and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0    every folder ok\n"
+           "  1    a folder failed or was held, or the program, the list or the report cannot be used\n"
+           "  2    a usage error\n"
+           "  130  stopped by an interrupt, 143 by SIGTERM\n";
+}
 
 int RunRun(int count, char** arguments)
 {
-    if (count == 1 && IsOption(arguments[0], "-h", "--help"))
-    {
-        std::fputs(runHelp, stdout);
-        return 0;
-    }
     // Run.cpp reads the command line from "run" on.
     return RunCommand(count + 1, arguments - 1);
 }
 
 } // namespace
 
-const Command runCommand = {"run", RUN_USAGE,
-                            "run a program in each of many folders, with a report and a resume", RunRun};
+const Command runCommand = {
+    "run", RUN_USAGE, "run a program in each of many folders, with a report and a resume", RunHelp, RunRun};

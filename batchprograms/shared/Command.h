@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 
 struct Command
 {
@@ -13,8 +14,10 @@ struct Command
     const char* usage;
     // One line of the tool's help.
     const char* summary;
-    // Runs it on the arguments after its name, --help too. Gives the exit
-    // status.
+    // What COMMAND --help prints.
+    std::string (*help)();
+    // Runs it on the arguments after its name, other than a lone --help.
+    // Gives the exit status.
     int (*run)(int count, char** arguments);
 };
 

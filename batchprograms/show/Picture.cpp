@@ -34,39 +34,37 @@ std::string ErrorText(int number)
 using Reading = PictureReading;
 using Drawing = PictureDrawing;
 
+// The checker's reader of a picture, whose findings the picture does not
+// show.
+struct PictureReader
+{
+    PictureReader(InputText& text, const char* program) : reader(text, problems, program)
+    {
+    }
+
+    Problems problems;
+    Reader reader;
+};
+
 // The reads of a picture: the program's own reading model through the
-// checker's reader, whose findings the picture does not show.
-class PictureReads
+// checker's reader.
+class PictureReads : private PictureReader, public ReaderReads
 {
   public:
-    PictureReads(InputText& text, const char* program) : reader(text, problems, program)
+    PictureReads(InputText& text, const char* program)
+        : PictureReader(text, program), ReaderReads(PictureReader::reader)
     {
         ClearPendingError();
     }
 
-    bool Open()
-    {
-        return reader.Open();
-    }
-
-    bool Skip()
-    {
-        return reader.Skip();
-    }
-
-    bool AtTextEnd() const
-    {
-        return reader.AtTextEnd();
-    }
-
     template <typename Field> bool Int(std::int16_t& value, Field, int, int)
     {
-        return reader.Int(value, Words(""));
+        return ReaderReads::reader.Int(value, Words(""));
     }
 
     template <typename Field> bool Line(LineView& line, Field, int, int)
     {
-        return reader.RestAndSkip(line, Words(""));
+        return ReaderReads::reader.RestAndSkip(line, Words(""));
     }
 
     // The error the program would stop on, and the file closed, so that the
@@ -74,17 +72,13 @@ class PictureReads
     Reading Finish()
     {
         result.error = PendingError();
-        reader.Close();
+        ReaderReads::reader.Close();
         ClearPendingError();
         return result;
     }
 
   protected:
     Reading result;
-
-  private:
-    Problems problems;
-    Reader reader;
 };
 
 using Numbers = OutputLine;

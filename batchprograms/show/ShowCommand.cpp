@@ -11,28 +11,28 @@ namespace
 
 #define SHOW_USAGE "batchprograms show PROGRAM [FOLDER]\n"
 
-const char showHelp[] =
-    "usage: " SHOW_USAGE "Writes the picture of a run in FOLDER as SVG on standard output.\n"
-    "\n"
-    "Draws from input.txt of FOLDER, or of the current folder, read as PROGRAM reads it, and from the\n"
-    "output.txt of its run; without output.txt it draws the input alone and says so on standard\n"
-    "error. PROGRAM is %s. Writes no file.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help  print this help and exit\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the picture written\n"
-    "  1  input.txt cannot be opened or read\n"
-    "  2  a usage error\n";
+std::string ShowHelp()
+{
+    return "usage: " SHOW_USAGE "Writes the picture of a run in FOLDER as SVG on standard output.\n"
+           "\n"
+           "Draws from input.txt of FOLDER, or of the current folder, read as PROGRAM reads it, and from "
+           "the\n"
+           "output.txt of its run; without output.txt it draws the input alone and says so on standard\n"
+           "error. PROGRAM is " +
+           ProgramNames("or", true) +
+           ". Writes no file.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help  print this help and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the picture written\n"
+           "  1  input.txt cannot be opened or read\n"
+           "  2  a usage error\n";
+}
 
 int RunShow(int count, char** arguments)
 {
-    if (count == 1 && IsOption(arguments[0], "-h", "--help"))
-    {
-        std::printf(showHelp, ProgramNames("or", true).c_str());
-        return 0;
-    }
     Program program = Program::Chains;
     if (count < 1 || count > 2 || !ProgramNamed(arguments[0], program))
     {
@@ -53,5 +53,5 @@ int RunShow(int count, char** arguments)
 
 } // namespace
 
-const Command showCommand = {"show", SHOW_USAGE,
-                             "write the picture of a folder's run as SVG on standard output", RunShow};
+const Command showCommand = {
+    "show", SHOW_USAGE, "write the picture of a folder's run as SVG on standard output", ShowHelp, RunShow};
