@@ -25,13 +25,7 @@ std::string CheckHelp()
            "lets it run on something other than what the file plainly says; a note changes nothing in its\n"
            "result. PROGRAM is " +
            ProgramNames("or") +
-           ". Writes no file.\n"
-           "\n"
-           "Options:\n"
-           "  -h, --help  print this help and exit\n"
-           "\n"
-           "Exit status:\n"
-           "  0  nothing reported for any folder, or only notes\n"
+           ". Writes no file.\n" HELP_OPTION_ALONE "  0  nothing reported for any folder, or only notes\n"
            "  1  an error or a warning reported for a folder\n"
            "  2  a usage error\n";
 }

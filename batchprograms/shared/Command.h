@@ -21,6 +21,15 @@ struct Command
     int (*run)(int count, char** arguments);
 };
 
+// The tail of the help of a command whose only option is --help, up to its
+// exit statuses.
+#define HELP_OPTION_ALONE                                                                                    \
+    "\n"                                                                                                     \
+    "Options:\n"                                                                                             \
+    "  -h, --help  print this help and exit\n"                                                               \
+    "\n"                                                                                                     \
+    "Exit status:\n"
+
 // The commands, in the order of the tool's usage.
 extern const Command checkCommand;
 extern const Command explainCommand;

@@ -20,13 +20,7 @@ std::string ShowHelp()
            "output.txt of its run; without output.txt it draws the input alone and says so on standard\n"
            "error. PROGRAM is " +
            ProgramNames("or", true) +
-           ". Writes no file.\n"
-           "\n"
-           "Options:\n"
-           "  -h, --help  print this help and exit\n"
-           "\n"
-           "Exit status:\n"
-           "  0  the picture written\n"
+           ". Writes no file.\n" HELP_OPTION_ALONE "  0  the picture written\n"
            "  1  input.txt cannot be opened or read\n"
            "  2  a usage error\n";
 }
