@@ -125,5 +125,6 @@ bool LongPath::Shorten(std::string&, std::string&)
 
 bool LongPath::Leave(std::string*)
 {
+    start = -1;
     return true;
 }

@@ -429,5 +429,6 @@ bool LongPath::Shorten(std::string&, std::string&)
 
 bool LongPath::Leave(std::string*)
 {
+    start = -1;
     return true;
 }
