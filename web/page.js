@@ -17,6 +17,7 @@ const outputSize = element('output-size');
 const downloadLink = element('download');
 const findingList = element('findings');
 const inputLink = element('download-input');
+const pictureNote = element('picture-note');
 
 const hasPicture = new Set(['chains', 'rects', 'axisrects', 'members']);
 
@@ -472,10 +473,16 @@ function showFindings(report) {
     }
 }
 
+// show's picture of the run, or a word for why there is none.
 async function showPicture(program, input, files) {
     const old = element('picture');
     let picture = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
-    if (hasPicture.has(program)) {
+    pictureNote.hidden = true;
+    if (!hasPicture.has(program)) {
+        pictureNote.textContent = `${program} writes one ${program === 'toroman' ? 'numeral' : 'number'}, which a ` +
+            'picture would not make clearer: it has none.';
+        pictureNote.hidden = false;
+    } else {
         const folder = { 'input.txt': input };
         if (files.has('output.txt')) {
             folder['output.txt'] = files.get('output.txt');
@@ -484,6 +491,9 @@ async function showPicture(program, input, files) {
         const parsed = new DOMParser().parseFromString(text(drawn.output), 'image/svg+xml');
         if (drawn.code === 0 && parsed.documentElement.localName === 'svg') {
             picture = document.importNode(parsed.documentElement, true);
+        } else {
+            pictureNote.textContent = `No picture: ${text(drawn.errors).trim() || `show ends with ${drawn.code}`}`;
+            pictureNote.hidden = false;
         }
     }
     picture.id = 'picture';

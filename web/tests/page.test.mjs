@@ -148,6 +148,10 @@ try {
         if (name !== 'output.txt') {
             fail(`${program}: the link downloads as '${name}'`);
         }
+        const note = await page.$eval('#picture-note', (note) => (note.hidden ? '' : note.textContent));
+        if ((kindOf[program] === undefined) !== note.includes('it has none')) {
+            fail(`${program}: the note on the picture is '${note}'`);
+        }
         if (kindOf[program] !== undefined && (await drawn(kindOf[program])) !== lineCount(expected)) {
             fail(`${program}: ${await drawn(kindOf[program])} .${kindOf[program]} for ${lineCount(expected)} output lines`);
         }
