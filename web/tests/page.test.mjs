@@ -106,7 +106,8 @@ try {
         await page.evaluate((bytes, name) => {
             const transfer = new DataTransfer();
             transfer.items.add(new window.File([new Uint8Array(bytes)], name));
-            document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+            document.body.dispatchEvent(
+                new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
         }, Array.from(bytes), name);
         await page.waitForFunction((name) => document.getElementById('source').textContent.includes(name), {}, name);
     };
@@ -126,6 +127,8 @@ try {
         }
         return Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer()));
     }, id);
+    // The bytes of a sample's expected.txt, as downloaded() gives bytes.
+    const expectedOf = async (folder) => Array.from(await readFile(join(folder, 'expected.txt'))).join(',');
     const findingsShown = () => page.$$eval('#findings li', (items) => items.map((item) => item.textContent));
     const drawn = (kind) => page.$$eval(`#picture .${kind}`, (elements) => elements.length);
     const lineCount = (bytes) => bytes.filter((byte) => byte === 10).length;
@@ -209,19 +212,18 @@ try {
         fail(`CR LF text: the findings still name LF: ${JSON.stringify(after)}`);
     }
 
-    // The README's rects sample typed as a person types it, the box for CR LF
-    // as the page starts: the sample's two rectangles.
+    // The README's rects sample typed as a person types it into a page just
+    // opened, the box for CR LF as it starts: the sample's two rectangles.
+    await page.goto(`${origin}/`, { waitUntil: 'load' });
     if (!(await page.$eval('#crlf', (box) => box.checked))) {
         fail('the box "End typed lines with CR LF" starts unticked');
     }
-    await page.reload({ waitUntil: 'load' });
     const rectsSample = join(sourceFolder, 'examples', 'rects');
     await page.click('#text');
     await page.keyboard.type((await readFile(join(rectsSample, 'input.txt'), 'latin1')).replace(/\r/g, ''));
     const typedStatus = await runOn('rects');
     const typedOutput = await downloaded();
-    if (typedStatus !== 'exit 0' ||
-        typedOutput?.join(',') !== Array.from(await readFile(join(rectsSample, 'expected.txt'))).join(',')) {
+    if (typedStatus !== 'exit 0' || typedOutput?.join(',') !== (await expectedOf(rectsSample))) {
         fail(`the typed rects sample gives '${typedStatus}' and ${JSON.stringify(typedOutput)}`);
     }
 
@@ -237,7 +239,7 @@ try {
             .catch(() => fail(`${program}: #sample does not put the sample in the text box`));
         const status = await runOn(program);
         const bytes = await downloaded();
-        if (status !== 'exit 0' || bytes?.join(',') !== Array.from(await readFile(join(folder, 'expected.txt'))).join(',')) {
+        if (status !== 'exit 0' || bytes?.join(',') !== (await expectedOf(folder))) {
             fail(`${program}: the sample placed by #sample gives '${status}' and ${bytes?.length} bytes`);
         }
     }
@@ -288,12 +290,14 @@ try {
                 await clickAndWait('#findings button.fix');
                 const fixed = await downloaded('download-input');
                 if (expected === null || fixed === null || fixed.join(',') !== expected.join(',')) {
-                    fail(`${what}: the button of '${command}' gives ${JSON.stringify(fixed)}, bash ${JSON.stringify(expected)}`);
+                    fail(`${what}: the button of '${command}' gives ${JSON.stringify(fixed)}, ` +
+                        `bash ${JSON.stringify(expected)}`);
                     break;
                 }
                 bytes = fixed;
             }
-            const left = (await findingsShown()).filter((finding) => phrases.some((phrase) => finding.includes(phrase)));
+            const left = (await findingsShown())
+                .filter((finding) => phrases.some((phrase) => finding.includes(phrase)));
             if (made === 0 || left.length > 0) {
                 fail(`${what}: after ${made} fixes the findings are ${JSON.stringify(left)}`);
             }
@@ -336,7 +340,7 @@ try {
         const status = await runOn('rects');
         const ran = Date.now() - started;
         const bytes = await downloaded();
-        if (status !== 'exit 0' || bytes?.join(',') !== Array.from(await readFile(join(rectsSample, 'expected.txt'))).join(',')) {
+        if (status !== 'exit 0' || bytes?.join(',') !== (await expectedOf(rectsSample))) {
             fail(`a file of 50 MB: '${status}' and ${bytes?.length} bytes of output`);
         }
         if (!(await findingsShown()).some((finding) => finding.includes('never read'))) {
@@ -365,7 +369,8 @@ try {
     }
     const flatOutput = await downloaded();
     if (flatStatus !== 'exit 0' || Buffer.from(flatOutput ?? []).toString('latin1') !== flat.join('')) {
-        fail(`100 points at one place: '${flatStatus}', ${flatOutput?.length} bytes of output, not ${flat.join('').length}`);
+        fail(`100 points at one place: '${flatStatus}', ${flatOutput?.length} bytes of output, ` +
+            `not ${flat.join('').length}`);
     }
     const captions = await page.$$eval('#picture .caption', (texts) => texts.map((caption) => caption.textContent));
     if (!captions.some((caption) => caption.startsWith('156,849 rectangles in output.txt')) ||
