@@ -142,6 +142,17 @@ chains|1 1 1\r\n1\r\nB1 A1\r\n|0|output.txt lists no chain
 members|1\r\n1\r\n|0|output.txt lists no item
 EOF
 
+# Seven points at each of two places, taken in turn: each mark lists six runs
+# of labels and counts the rest, and its title lists them all.
+rm -rf "$work/run"
+mkdir "$work/run"
+{ printf '14\r\n' && for i in $(seq 14); do printf '%d 0\r\n' $((i % 2)); done; } >"$work/run/input.txt"
+(cd "$work/run" && "${show[@]}" rects >"$work/picture.svg" 2>/dev/null </dev/null)
+grep -qF '<title>7 points 1, 3, 5, 7, 9, 11, 13 at (1, 0)</title>' "$work/picture.svg" &&
+    grep -qF '>1, 3, 5, 7, 9, 11 and 1 more</text></g>' "$work/picture.svg" &&
+    grep -qF '>2, 4, 6, 8, 10, 12 and 1 more</text></g>' "$work/picture.svg" ||
+    fail "labels at two places: $(grep '<g class="point"' "$work/picture.svg")"
+
 # Each row: the exit code expected, then the arguments after show.
 rm -f "$work/run/sample/input.txt"
 while read -r expected arguments; do
