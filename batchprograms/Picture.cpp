@@ -426,8 +426,14 @@ Reading DrawRectangles(Drawing& drawing, Program program, const std::vector<Numb
         const std::string title = (labels.size() == 1 ? "point " : Grouped(labels.size()) + " points ") +
                                   LabelRuns(labels, labels.size()) + " at (" + Number(place.first) + ", " +
                                   Number(place.second) + ")";
+        // A label that would run past the right edge, at about 7 pixels a
+        // character, ends at its mark instead.
+        const std::string shown = LabelRuns(labels, MaxShownRuns);
+        const std::string label = x + 6 + 7 * static_cast<double>(shown.size()) > drawing.width
+                                      ? Text(x - 6, y - 6, shown, " text-anchor=\"end\"")
+                                      : Text(x + 6, y - 6, shown);
         drawing.Add("<g class=\"point\" data-labels=\"" + listed + "\"><title>" + title + "</title>" +
-                    Dot(x, y, 4) + Text(x + 6, y - 6, LabelRuns(labels, MaxShownRuns)) + "</g>");
+                    Dot(x, y, 4) + label + "</g>");
     }
     if (points.size() > 1 && places.size() == 1)
     {
