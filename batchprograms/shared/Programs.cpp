@@ -13,6 +13,8 @@ PictureReading DrawChains(PictureDrawing& drawing, InputText& text, const char* 
                           const std::vector<OutputLine>* output);
 PictureReading DrawRectangles(PictureDrawing& drawing, InputText& text, const char* program,
                               const std::vector<OutputLine>* output);
+PictureReading DrawAxisRectangles(PictureDrawing& drawing, InputText& text, const char* program,
+                                  const std::vector<OutputLine>* output);
 PictureReading DrawMembers(PictureDrawing& drawing, InputText& text, const char* program,
                            const std::vector<OutputLine>* output);
 
@@ -23,7 +25,7 @@ const std::vector<ProgramRow>& ProgramRows()
          "chains reads every count as 0 and writes an empty output.txt", LineReading::Lines},
         {Program::Rects, "rects", CheckPoints, DrawRectangles,
          "rects reads the point count as 0 and writes an empty output.txt", LineReading::Lines},
-        {Program::AxisRects, "axisrects", CheckPoints, DrawRectangles,
+        {Program::AxisRects, "axisrects", CheckPoints, DrawAxisRectangles,
          "axisrects reads the point count as 0 and writes an empty output.txt", LineReading::Lines},
         {Program::ToRoman, "toroman", CheckToRoman, nullptr,
          "toroman reads its number as 0 and writes an empty line", LineReading::FirstNumber},

@@ -489,11 +489,16 @@ std::string PictureDisagreement(Program program, const fs::path& folder, const s
     {
         const std::string picture = PictureOf(program, folder);
         std::map<int, std::pair<double, double>> points;
+        // One mark for each place, with the labels of every point there.
         for (const std::smatch& match :
-             Matches(picture, "<g class=\"point\"><circle cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\"[^>]*/>"
-                              "<text[^>]*>(-?[0-9]+)</text></g>"))
+             Matches(picture, "<g class=\"point\" data-labels=\"([-0-9 ]+)\"><title>[^<]*</title>"
+                              "<circle cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\""))
         {
-            points[std::stoi(match[3].str())] = {std::stod(match[1].str()), std::stod(match[2].str())};
+            const std::string labels = match[1].str();
+            for (const std::smatch& label : Matches(labels, "-?[0-9]+"))
+            {
+                points[std::stoi(label.str())] = {std::stod(match[2].str()), std::stod(match[3].str())};
+            }
         }
         for (const std::vector<int>& line : lines)
         {
