@@ -123,11 +123,19 @@ void NumeralsCheck::NumeralRead(const CountedString& numeral)
 void CheckToRoman(Reader& reader)
 {
     NumeralsCheck check(reader);
-    ReadToRomanInput(check);
+    std::int16_t n = 0;
+    if (ReadToRomanInput(check, n))
+    {
+        check.NumberRead(n);
+    }
 }
 
 void CheckFromRoman(Reader& reader)
 {
     NumeralsCheck check(reader);
-    ReadFromRomanInput(check);
+    CountedString numeral;
+    if (ReadFromRomanInput(check, numeral))
+    {
+        check.NumeralRead(numeral);
+    }
 }

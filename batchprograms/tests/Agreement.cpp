@@ -20,6 +20,7 @@
 #include "batchprograms/tests/Report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,6 @@
 #include <iterator>
 #include <map>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -440,12 +440,59 @@ std::string PictureOf(Program program, const fs::path& folder)
     return picture;
 }
 
-// Every match of pattern in the picture, by its groups.
-std::vector<std::smatch> Matches(const std::string& picture, const char* pattern)
+// The pieces of the picture from each start on to the end after it, one for
+// each element of a class: plain searches, where a regular expression's
+// recursion would run out of stack on a long picture.
+std::vector<std::string> Pieces(const std::string& picture, const std::string& start, const std::string& end)
 {
-    static std::map<std::string, std::regex> compiled;
-    const std::regex& expression = compiled.try_emplace(pattern, pattern).first->second;
-    return {std::sregex_iterator(picture.begin(), picture.end(), expression), std::sregex_iterator()};
+    std::vector<std::string> pieces;
+    for (std::size_t at = picture.find(start); at != std::string::npos; at = picture.find(start, at + 1))
+    {
+        const std::size_t stop = picture.find(end, at);
+        pieces.push_back(picture.substr(at, stop == std::string::npos ? std::string::npos : stop - at));
+    }
+    return pieces;
+}
+
+// The value of the first attribute of that name in the piece, or empty.
+std::string Attribute(const std::string& piece, const std::string& name)
+{
+    const std::size_t at = piece.find(" " + name + "=\"");
+    if (at == std::string::npos)
+    {
+        return {};
+    }
+    const std::size_t first = at + name.size() + 3;
+    return piece.substr(first, piece.find('"', first) - first);
+}
+
+// The words of each text element in the piece.
+std::vector<std::string> Texts(const std::string& piece)
+{
+    std::vector<std::string> texts;
+    for (const std::string& text : Pieces(piece, "<text", "</text>"))
+    {
+        texts.push_back(text.substr(text.find('>') + 1));
+    }
+    return texts;
+}
+
+// The whole numbers in the text, a minus sign taken with its digits.
+std::vector<int> NumbersIn(const std::string& text)
+{
+    std::vector<int> numbers;
+    for (std::size_t at = 0; at < text.size(); ++at)
+    {
+        const bool sign =
+            text[at] == '-' && at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1]));
+        if (sign || std::isdigit(static_cast<unsigned char>(text[at])))
+        {
+            std::size_t used = 0;
+            numbers.push_back(std::stoi(text.substr(at), &used));
+            at += used - 1;
+        }
+    }
+    return numbers;
 }
 
 // The numbers of each line of the program's output.txt that holds any.
@@ -455,12 +502,7 @@ std::vector<std::vector<int>> OutputNumbers(const std::string& output)
     for (std::size_t at = 0; at < output.size();)
     {
         const std::size_t end = std::min(output.find('\n', at), output.size());
-        std::vector<int> numbers;
-        const std::string line = output.substr(at, end - at);
-        for (const std::smatch& match : Matches(line, "-?[0-9]+"))
-        {
-            numbers.push_back(std::stoi(match.str()));
-        }
+        const std::vector<int> numbers = NumbersIn(output.substr(at, end - at));
         if (!numbers.empty())
         {
             lines.push_back(numbers);
@@ -490,14 +532,12 @@ std::string PictureDisagreement(Program program, const fs::path& folder, const s
         const std::string picture = PictureOf(program, folder);
         std::map<int, std::pair<double, double>> points;
         // One mark for each place, with the labels of every point there.
-        for (const std::smatch& match :
-             Matches(picture, "<g class=\"point\" data-labels=\"([-0-9 ]+)\"><title>[^<]*</title>"
-                              "<circle cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\""))
+        for (const std::string& mark : Pieces(picture, "<g class=\"point\"", "</g>"))
         {
-            const std::string labels = match[1].str();
-            for (const std::smatch& label : Matches(labels, "-?[0-9]+"))
+            const std::string circle = mark.substr(mark.find("<circle"));
+            for (const int label : NumbersIn(Attribute(mark, "data-labels")))
             {
-                points[std::stoi(label.str())] = {std::stod(match[2].str()), std::stod(match[3].str())};
+                points[label] = {std::stod(Attribute(circle, "cx")), std::stod(Attribute(circle, "cy"))};
             }
         }
         for (const std::vector<int>& line : lines)
@@ -556,18 +596,21 @@ std::string PictureDisagreement(Program program, const fs::path& folder, const s
     if (program == Program::Chains)
     {
         std::map<std::string, std::string> itemAt;
-        for (const std::smatch& match :
-             Matches(picture, "<g class=\"item\"><circle cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\"[^>]*/>"
-                              "<text[^>]*>([ABC][0-9]+)</text></g>"))
+        for (const std::string& item : Pieces(picture, "<g class=\"item\"", "</g>"))
         {
-            itemAt[match[1].str() + " " + match[2].str()] = match[3].str();
+            const std::vector<std::string> texts = Texts(item);
+            itemAt[Attribute(item, "cx") + " " + Attribute(item, "cy")] = texts.empty() ? "" : texts[0];
         }
         std::set<std::pair<std::string, std::string>> relations;
-        for (const std::smatch& match :
-             Matches(picture, "<path class=\"relation\" d=\"M ([-0-9.]+ [-0-9.]+) L ([-0-9.]+ [-0-9.]+)\"/>"))
+        for (const std::string& path : Pieces(picture, "<path class=\"relation\"", "/>"))
         {
-            relations.insert({itemAt[match[1].str()], itemAt[match[2].str()]});
-            relations.insert({itemAt[match[2].str()], itemAt[match[1].str()]});
+            // "M x y L x y"
+            const std::string d = Attribute(path, "d");
+            const std::size_t line = d.find(" L ");
+            const std::string from = d.substr(2, line - 2);
+            const std::string to = d.substr(line + 3);
+            relations.insert({itemAt[from], itemAt[to]});
+            relations.insert({itemAt[to], itemAt[from]});
         }
         for (const std::vector<int>& line : lines)
         {
@@ -583,15 +626,15 @@ std::string PictureDisagreement(Program program, const fs::path& folder, const s
         return {};
     }
     std::map<int, std::vector<int>> membersOf;
-    for (const std::smatch& row : Matches(picture, "<g class=\"item\">.*"))
+    // A row is one line: its item's box, then each member's mark.
+    for (const std::string& row : Pieces(picture, "<g class=\"item\"", "\n"))
     {
-        const std::string text = row.str();
-        const std::vector<std::smatch> item = Matches(text, ">item (-?[0-9]+)</text>");
-        std::vector<int>& members = membersOf[item.empty() ? 0 : std::stoi(item[0][1].str())];
-        for (const std::smatch& member :
-             Matches(text, "<g class=\"member\"><circle[^>]*/><text[^>]*>(-?[0-9]+)</text>"))
+        const std::vector<std::string> texts = Texts(row);
+        const std::vector<int> item = texts.empty() ? std::vector<int>() : NumbersIn(texts[0]);
+        std::vector<int>& members = membersOf[item.empty() ? 0 : item[0]];
+        for (const std::string& member : Pieces(row, "<g class=\"member\"", "</g>"))
         {
-            members.push_back(std::stoi(member[1].str()));
+            members.push_back(NumbersIn(Texts(member).at(0)).at(0));
         }
     }
     for (const std::vector<int>& line : lines)
