@@ -63,9 +63,27 @@ input-unreadable)
     chmod 000 "$run/input.txt"
     if [ "$(id -u)" = 0 ]; then
         # Root reads any file: run as nobody, who may write in the folder.
+        # The build may sit in a folder that nobody cannot enter, and an
+        # emulator opens the program and its own script as the user it runs
+        # as: nobody gets copies of them beside the run folder.
         chmod 777 "$run"
         chmod 666 "$run/output.txt"
-        launch setpriv --reuid=65534 --regid=65534 --clear-groups
+        mkdir "$work/reachable"
+        cp "$program" "$work/reachable/"
+        program=$work/reachable/$(basename "$program")
+        for index in "${!launcher[@]}"; do
+            if [ -f "${launcher[index]}" ]; then
+                cp "${launcher[index]}" "$work/reachable/"
+                launcher[index]=$work/reachable/$(basename "${launcher[index]}")
+            fi
+        done
+        chmod -R a+rX "$work/reachable"
+        asNobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        if ! "${asNobody[@]}" test -x "$run" -a -r "$program"; then
+            echo "input-unreadable: nobody cannot reach the scratch folder $work, so the run cannot drop root's rights"
+            exit 77
+        fi
+        launch "${asNobody[@]}"
     else
         launch
     fi
