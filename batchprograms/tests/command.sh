@@ -154,6 +154,36 @@ if [ "$(id -u)" != 0 ] && [ "$suffix" != .wasm ]; then
 fi
 rm -rf blocked tail
 
+# input.txt or output.txt a symbolic link out of the folder that a WASI
+# command is granted (the current one), by an absolute name or one that
+# climbs out and back: the host follows it, and so does its check; a WASI
+# command refuses it with error 5, and its check says so first.
+if [ "$suffix" != .exe ]; then
+    mkdir elsewhere
+    printf '1994\r\n' >elsewhere/input.txt
+    while IFS='|' read -r what file target pattern; do
+        rm -rf linked
+        mkdir linked
+        [ "$file" = output.txt ] && printf '1994\r\n' >linked/input.txt
+        ln -s "$target" "linked/$file"
+        before=$(listing)
+        checker check toroman linked
+        if [ "$suffix" = .wasm ]; then
+            expect "$what under WASI" 1 "^linked/input.txt: error: $pattern"
+        else
+            expect "$what" 0 ''
+            [ -s "$work/out" ] && fail "$what: reported $(cat "$work/out")"
+        fi
+        [ "$(listing)" = "$before" ] || fail "$what: check changed or wrote a file"
+    done <<CASES
+input.txt an absolute link|input.txt|$work/elsewhere/input.txt|cannot be opened: error 5, .*: its name or a link on the way leads outside the folders
+input.txt a link that climbs out|input.txt|../../${work##*/}/elsewhere/input.txt|cannot be opened: error 5,
+output.txt an absolute link|output.txt|$work/elsewhere/output.txt|output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
+output.txt a link that climbs out|output.txt|../../${work##*/}/elsewhere/output.txt|output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
+CASES
+    rm -rf linked elsewhere
+fi
+
 # Every fix offered repairs: applied alone to a copy of the file, the problem
 # it names is gone, and after all in the order given no such problem is left. A fix that says what to do
 # and then "or:" a command is applied as that command.
