@@ -104,6 +104,12 @@ expect "its fix" 1 "^  fix: sed -i -z 's/\\\\n/\\\\r\\\\n/g; s/\\\\r\\\\r\\\\n/\
 expect "a missing folder" 1 '^missing/input.txt: error: the folder cannot be entered'
 expect "a long path" 1 "^$deep/input.txt:1:5: note"
 grep -q '^clean/' "$work/out" && fail "a clean folder after others: reported"
+# No input.txt in the root folder (under WASI the current one): the file does
+# not exist, error 2, as the program finds it there, not a missing path.
+if [ ! -e /input.txt ] && [ ! -e input.txt ]; then
+    checker check toroman /
+    expect "the root folder" 1 '^/input.txt: error: cannot be opened: error 2, the file does not exist$'
+fi
 # toroman reads its number across LF as across a blank: a note, which ends 0.
 cd lf && checker check toroman
 cd "$work" || exit 1
