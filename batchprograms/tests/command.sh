@@ -65,6 +65,29 @@ else
     expect "explain --help" 0 "^usage: batchprograms explain 'Runtime error"
 fi
 
+# The help, the version and a usage error end each line as the host's lines
+# end, with no empty line that the text does not mean; so does run's summary
+# below.
+# shellcheck source=../../cmake/line-ends.sh
+source "$(dirname "$0")/../../cmake/line-ends.sh"
+host=posix
+[ "$suffix" = .exe ] && host=windows
+while IFS='|' read -r what stream empty arguments; do
+    read -ra words <<<"$arguments"
+    checker "${words[@]}"
+    while IFS= read -r problem; do
+        fail "$what: $problem"
+    done < <(lineEndProblems "$work/$stream.raw" $host $empty)
+done <<'CASES'
+--help|out||--help
+--version|out|none|--version
+check --help|out||check --help
+explain --help|out||explain --help
+show --help|out||show --help
+run --help|out||run --help
+a usage error|err|none|list chains
+CASES
+
 # Usage errors: status 2, the usage on standard error, nothing on standard
 # output.
 while IFS='|' read -r what arguments; do
@@ -129,6 +152,20 @@ printf '1994
 checker check toroman tail
 expect "a note and a warning" 1 '^tail/input.txt:2:1: warning: this and the rest of the file are never read'
 grep -q '^tail/input.txt:1:5: note: ' "$work/out" || fail "a note and a warning: no note in $(cat "$work/out")"
+# run's summary, with a folder that fails and one that cannot be entered,
+# where run can start the programs.
+if [ ${#launcher[@]} -eq 0 ] || [ "$suffix" = .exe ]; then
+    mkdir bad
+    printf 'x\r\n' >bad/input.txt
+    checker run toroman --no-progress clean bad missing
+    expect "run's summary" 1 ''
+    grep -q '^batchprograms run: 1 ok, 2 failed, 0 held' "$work/err" || fail "run's summary: $(cat "$work/err")"
+    grep -q '^  bad: Runtime error 106 at ' "$work/err" || fail "run's summary names no failed folder: $(cat "$work/err")"
+    while IFS= read -r problem; do
+        fail "run's summary: $problem"
+    done < <(lineEndProblems "$work/err.raw" $host none)
+    rm -rf bad clean/output.txt
+fi
 # Where output.txt cannot be created, the program stops when it creates it:
 # an error before any run, told without creating or changing anything.
 mkdir -p blocked/output.txt
