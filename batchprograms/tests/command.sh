@@ -204,11 +204,15 @@ rm -rf blocked tail
 if [ "$suffix" != .exe ]; then
     mkdir elsewhere
     printf '1994\r\n' >elsewhere/input.txt
-    while IFS='|' read -r what file target pattern; do
+    # Each row: the file that is a link, its target, the target of a second
+    # link linked/hop that the first may lead through, and what WASI's check
+    # says.
+    while IFS='|' read -r what file target hop pattern; do
         rm -rf linked
         mkdir linked
         [ "$file" = output.txt ] && printf '1994\r\n' >linked/input.txt
         ln -s "$target" "linked/$file"
+        [ -n "$hop" ] && ln -s "$hop" linked/hop
         before=$(listing)
         checker check toroman linked
         if [ "$suffix" = .wasm ]; then
@@ -219,10 +223,13 @@ if [ "$suffix" != .exe ]; then
         fi
         [ "$(listing)" = "$before" ] || fail "$what: check changed or wrote a file"
     done <<CASES
-input.txt an absolute link|input.txt|$work/elsewhere/input.txt|cannot be opened: error 5, .*: its name or a link on the way leads outside the folders
-input.txt a link that climbs out|input.txt|../../${work##*/}/elsewhere/input.txt|cannot be opened: error 5,
-output.txt an absolute link|output.txt|$work/elsewhere/output.txt|output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
-output.txt a link that climbs out|output.txt|../../${work##*/}/elsewhere/output.txt|output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
+input.txt an absolute link|input.txt|$work/elsewhere/input.txt||cannot be opened: error 5, .*: its name or a link on the way leads outside the folders
+input.txt a link to an absolute link|input.txt|hop|$work/elsewhere/input.txt|cannot be opened: error 5, .*: its name or a link on the way leads outside the folders
+input.txt through an absolute link to its folder|input.txt|hop/input.txt|$work/elsewhere|cannot be opened: error 5, .*: its name or a link on the way leads outside the folders
+input.txt a link that climbs out|input.txt|../../${work##*/}/elsewhere/input.txt||cannot be opened: error 5,
+output.txt an absolute link|output.txt|$work/elsewhere/output.txt||output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
+output.txt through an absolute link to its folder|output.txt|hop/output.txt|$work/elsewhere|output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
+output.txt a link that climbs out|output.txt|../../${work##*/}/elsewhere/output.txt||output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
 CASES
     rm -rf linked elsewhere
 fi
