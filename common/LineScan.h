@@ -68,8 +68,10 @@ LineEndWord (*LineEndWordKernel(Kernel kernel))(const unsigned char* buffer, int
 extern LineEndWord (*lineEndWords)(const unsigned char* buffer, int from, int filled);
 
 // The run's kernel called through the pointer from out of line, declared
-// pure: it writes nothing that a caller reads, so the caller keeps the read
-// state in registers across the call.
+// pure: it reads the buffer and writes nothing that a caller reads (its first
+// call only sets the pointer and makes the kernel choice, which gives the
+// same answer when asked again), so that ReadRest keeps the read state in
+// registers across the call.
 [[gnu::pure]] LineEndWord LineEndWordOfRun(const unsigned char* buffer, int from, int filled);
 
 } // namespace TextFileDetail
