@@ -228,11 +228,13 @@ TEST(LineEndWord, EveryKernelGivesTheWordOfThePlainOne)
                     {
                         ++expected;
                     }
-                    int plainStart = 0;
-                    const std::uint64_t plain =
-                        TextFileDetail::LineEndWordPlain(buffer, from, filled, plainStart);
-                    int start = 0;
-                    const std::uint64_t mask = words(buffer, from, filled, start);
+                    const TextFileDetail::LineEndWord plainWord =
+                        TextFileDetail::LineEndWordPlain(buffer, from, filled);
+                    const std::uint64_t plain = plainWord.ends;
+                    const int plainStart = plainWord.start;
+                    const TextFileDetail::LineEndWord word = words(buffer, from, filled);
+                    const std::uint64_t mask = word.ends;
+                    const int start = word.start;
                     if (expected <= ((filled - 1) | 63) && expected >= from)
                     {
                         ASSERT_EQ(plainStart, expected & ~63) << "filled " << filled << ", from " << from;
@@ -340,10 +342,19 @@ TEST(PositionIn, EveryKernelFindsTheFirstOfTheCharacterWithinTheLength)
 TEST(RunLength, EveryKernelCountsTheRunUpToTheFirstOtherCharacter)
 {
     // The run broken at every place of every count across the 8- and
-    // 16-character steps and the last overlapping sixteen, or not broken
-    // before the count, with the same character after it; by a character that
-    // differs in the top bit or the lowest.
-    constexpr int Longest = 70;
+    // 16-character steps and the last overlapping sixteen, and of the counts
+    // around AVX2's 32- and 128-character steps up to a number's 255
+    // characters, or not broken before the count, with the same character
+    // after it; by a character that differs in the top bit or the lowest.
+    constexpr int Longest = 290;
+    std::vector<int> counts;
+    for (int count = 0; count <= Longest; ++count)
+    {
+        if (count <= 70 || count % 32 <= 2 || count % 32 >= 30)
+        {
+            counts.push_back(count);
+        }
+    }
     static unsigned char text[Longest + 8];
     for (const NamedKernel& kernel : RunnableKernels())
     {
@@ -352,7 +363,7 @@ TEST(RunLength, EveryKernelCountsTheRunUpToTheFirstOtherCharacter)
         {
             for (const int breaker : {character ^ 1, character ^ 128})
             {
-                for (int count = 0; count <= Longest; ++count)
+                for (const int count : counts)
                 {
                     for (int place = 0; place <= count + 2; ++place)
                     {
