@@ -222,6 +222,10 @@ LoadOutcome Load(const std::string& folder, const char* fileName, bool askOutput
     outcome.number = platform.openRead(name.c_str(), handle);
     if (outcome.number != NoError)
     {
+        if (outcome.number == AccessRefused && LeadsOutsideGrant(name.c_str()))
+        {
+            outcome.reason = "its name or a link on the way leads outside the folders this command may reach";
+        }
         outcome.loaded = Loaded::NotOpened;
         return outcome;
     }
@@ -249,7 +253,13 @@ LoadOutcome Load(const std::string& folder, const char* fileName, bool askOutput
     platform.close(handle);
     outcome.sizeAfter = RegularSize(name);
     outcome.characters = static_cast<long long>(count);
-    outcome.output = askOutput ? OutputBlocked(rest) : std::string();
+    // A name that leads outside what the host grants is refused on every
+    // host that grants folders, before its own rights are asked.
+    outcome.output =
+        !askOutput ? std::string()
+        : LeadsOutsideGrant((rest + "output.txt").c_str())
+            ? "output.txt, or a link on the way, leads outside the folders this command may reach"
+            : OutputBlocked(rest);
     if (!entered.Leave(&outcome.reason))
     {
         outcome.loaded = Loaded::NoReturn;
