@@ -300,19 +300,26 @@ if [ ${#launcher[@]} = 0 ]; then
         esac
     done
     here=$(pwd)
+    # The list comes through a FIFO that stays open until the run has ended,
+    # so that the batch still waits for work when the interrupt comes, however
+    # fast it runs: the interrupt cannot come too late.
+    mkfifo list
     set -m
-    "$bin/batchprograms" run toroman -j 4 --check --report report.jsonl "${names[@]}" 2>err &
+    "$bin/batchprograms" run toroman -j 4 --check --report report.jsonl - <list 2>err &
     pid=$!
+    exec 3>list
+    printf '%s\n' "${names[@]:0:$((count / 5))}" >&3
     while [ "$({ wc -l <report.jsonl; } 2>/dev/null || echo 0)" -lt 8 ] && kill -0 "$pid" 2>/dev/null; do
         sleep 0.01
     done
     kill -INT -- -"$pid"
     wait "$pid"
     code=$?
+    exec 3>&-
     set +m
     [ "$code" = 130 ] || fail "an interrupt of --check: exit status $code, expected 130"
     reported=$(wc -l <report.jsonl)
-    [ "$reported" -lt "$count" ] || fail "an interrupt of --check: every folder ended, so the interrupt came too late to test"
+    [ "$reported" -le $((count / 5)) ] || fail "an interrupt of --check: $reported lines for $((count / 5)) folders listed"
     # The status of each folder reported, its statuses run together when
     # it is reported more than once.
     declare -A status_of=()
