@@ -53,8 +53,9 @@ finish() {
 
 # Makes FOLDER/input.txt a FIFO and holds it open for writing from a process
 # of its own, which makes FOLDER.opened once a reader has opened it too (the
-# open waits for that). Whoever reads it then waits: for release FOLDER,
-# which gives it toroman's number and its end.
+# open waits for that). Whoever reads it then waits: for feed FOLDER, which
+# gives it toroman's number, and release FOLDER, which gives it that and its
+# end.
 declare -A holder_of=()
 hold() {
     mkdir -p "$1"
@@ -65,9 +66,14 @@ hold() {
 
 opened() { [ -e "$1.opened" ]; }
 
-release() {
-    # Opened for reading too, so that the open never waits for a reader.
+feed() {
+    # Opened for reading too, so that the open never waits for a reader; the
+    # bytes stay in the FIFO while the holder keeps it open.
     { printf '1994\r\n' >&4; } 4<>"$1/input.txt"
+}
+
+release() {
+    feed "$1"
     { kill -KILL "${holder_of[$1]}" && wait "${holder_of[$1]}"; } 2>/dev/null
 }
 
@@ -97,7 +103,7 @@ folders() {
 # the status in code.
 input=/dev/null
 run() {
-    timeout -k 10 300 "${launcher[@]}" "$bin/batchprograms$suffix" run "$@" <"$input" >out 2>err.raw
+    timeout -k 10 120 "${launcher[@]}" "$bin/batchprograms$suffix" run "$@" <"$input" >out 2>err.raw
     code=$?
     tr -d '\r' <err.raw >err
 }
@@ -235,7 +241,7 @@ for way in "${ways[@]}"; do
         run toroman - --report report.jsonl
         input=/dev/null
     else
-        timeout -k 10 300 "${launcher[@]}" "$pipe_list" "$bin/batchprograms$suffix" run toroman - --report report.jsonl <list >out 2>err.raw
+        timeout -k 10 120 "${launcher[@]}" "$pipe_list" "$bin/batchprograms$suffix" run toroman - --report report.jsonl <list >out 2>err.raw
         code=$?
         tr -d '\r' <err.raw >err
     fi
@@ -345,7 +351,7 @@ if [ ${#launcher[@]} = 0 ]; then
         mkdir "$signal"
         echo "$signal" >"$signal/input.txt"
     done
-    timeout -k 10 300 alone/batchprograms run toroman --report report.jsonl "${signals[@]}" >out 2>err
+    timeout -k 10 120 alone/batchprograms run toroman --report report.jsonl "${signals[@]}" >out 2>err
     code=$?
     [ "$code" = 1 ] || fail "runs ended by signals: exit status $code, expected 1"
     for signal in "${signals[@]}"; do
@@ -489,6 +495,12 @@ if [ ${#launcher[@]} = 0 ]; then
     kill -INT -- -"$pid"
     finish "$pid" "an interrupt of --check"
     set +m
+    # Before the FIFOs are let go, which would let a check left behind end.
+    for process in /proc/[0-9]*; do
+        [ "$process/cwd" -ef "$here" ] || continue
+        IFS= read -r -d '' argument0 2>/dev/null <"$process/cmdline"
+        [ "${argument0##*/}" = batchprograms ] && fail "an interrupt of --check: a check is left, process ${process#/proc/}"
+    done
     for index in $(seq 1 "$checkers"); do
         release "held$index"
     done
@@ -518,15 +530,11 @@ if [ ${#launcher[@]} = 0 ]; then
     done
     [ "${#status_of[@]}" = "$(wc -l <report.jsonl)" ] || fail "an interrupt of --check: $(wc -l <report.jsonl) lines for ${#status_of[@]} folders"
     [ ${#wrong[@]} = 0 ] || fail "an interrupt of --check: ${#wrong[@]} folders wrong, the first: ${wrong[0]}"
-    for process in /proc/[0-9]*; do
-        [ "$process/cwd" -ef "$here" ] || continue
-        IFS= read -r -d '' argument0 2>/dev/null <"$process/cmdline"
-        [ "${argument0##*/}" = batchprograms ] && fail "an interrupt of --check: a check is left, process ${process#/proc/}"
-    done
 
     # A checker that dies while it checks a folder, its check waiting for
-    # held's FIFO: the folder is held with the reason, never run unchecked,
-    # and the next folder is checked by a checker of its own and runs.
+    # held's FIFO: the folder is held with the reason, never run unchecked
+    # (a run would find its number in the FIFO, and end), and the next
+    # folder is checked by a checker of its own and runs.
     fresh
     folders next
     hold held
@@ -538,7 +546,9 @@ if [ ${#launcher[@]} = 0 ]; then
         for process in /proc/[0-9]*/stat; do
             read -r child _ _ parent _ 2>/dev/null <"$process" && [ "$parent" = "$pid" ] && checker=$child
         done
-        [ -n "$checker" ] && kill -KILL "$checker"
+        # Fed once the checker is gone and reaped, so that only a run can
+        # read the number.
+        [ -n "$checker" ] && kill -KILL "$checker" && wait_for "a checker that dies: the checker to be gone" ended "$checker" && feed held
     fi
     [ -n "$checker" ] || fail "a checker that dies: no checker found"
     finish "$pid" "a checker that dies"
