@@ -370,12 +370,13 @@ fi
 # where a Windows program gets Ctrl-C as SIGINT, the interrupt goes to
 # batchprograms alone, found by its name and folder.
 names=(job1 job2 held3 job4 job5 job6 job7 job8)
+[ ${#launcher[@]} = 0 ] || names+=(job9 job10 job11 job12 job13 job14 job15 job16)
 while IFS='|' read -r what signal ignored expected; do
     if [ ${#launcher[@]} != 0 ] && { [ "$signal" != INT ] || [ -n "$ignored" ]; }; then
         continue
     fi
     fresh
-    folders job1 job2 job4 job5 job6 job7 job8
+    folders "${names[@]:0:2}" "${names[@]:3}"
     hold held3
     here=$(pwd)
     set -m
@@ -412,34 +413,43 @@ while IFS='|' read -r what signal ignored expected; do
     fi
     grep -q '^stopped: ' err || fail "$what: the summary does not say it stopped: $(cat err)"
     grep -q -v '"status":"ok"' report.jsonl && fail "$what: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
-    # The folders up to held3 ran, and no other started.
+    # The folders up to held3 ran, and natively no other started. Under Wine
+    # the interrupt comes to a thread of Wine's, which the case cannot see
+    # take it: a run may start before, and then it ends and is reported.
     mismatches=()
+    ran=0
     for name in "${names[@]}"; do
-        case $name in
-        job[12] | held3)
+        if [ -e "$name/output.txt" ]; then
+            ran=$((ran + 1))
             cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || mismatches+=("$name: did not run whole")
             [ -n "$(line_of "\"$name\"")" ] || mismatches+=("$name: ran, not reported")
+            [[ $name == job[12] || $name == held3 || ${#launcher[@]} != 0 ]] || mismatches+=("$name: ran after the stop")
             # A run of the resume would write this over.
             printf 'kept' >"$name/output.txt"
-            ;;
-        *)
-            [ -e "$name/output.txt" ] && mismatches+=("$name: ran after the stop")
+        else
+            [[ $name == job[12] || $name == held3 ]] && mismatches+=("$name: did not run")
             [ -z "$(line_of "\"$name\"")" ] || mismatches+=("$name: reported, did not run")
-            ;;
-        esac
+        fi
     done
     [ ${#mismatches[@]} = 0 ] || fail "$what: ${#mismatches[@]} folders wrong, the first: ${mismatches[0]}"
-    [ "$(wc -l <report.jsonl)" = 3 ] || fail "$what: $(wc -l <report.jsonl) report lines, expected 3"
+    [ "$(wc -l <report.jsonl)" = "$ran" ] || fail "$what: $(wc -l <report.jsonl) report lines for $ran runs"
+    [ "$ran" -lt ${#names[@]} ] || fail "$what: every folder ran"
     rm held3/input.txt
     folders held3
     run toroman -j 4 --report report.jsonl --resume "${names[@]}"
     [ "$code" = 0 ] || fail "the resume after $what: exit status $code, expected 0: $(cat err)"
     [ "$(wc -l <report.jsonl)" = ${#names[@]} ] || fail "the resume after $what: $(wc -l <report.jsonl) report lines, expected ${#names[@]}"
     [ "$(cut -d, -f1 report.jsonl | sort -u | wc -l)" = ${#names[@]} ] || fail "the resume after $what: a folder is reported twice"
-    grep -q "^  3 ok before, in report.jsonl, not run again" err || fail "the resume after $what: says $(cat err)"
-    kept=$(cat job1/output.txt job2/output.txt held3/output.txt)
-    [ "$kept" = keptkeptkept ] || fail "the resume after $what: a folder done before ran again"
-    cmp -s job8/output.txt <(printf 'MXMIV\r\n') || fail "the resume after $what: job8 did not run"
+    grep -q "^  $ran ok before, in report.jsonl, not run again" err || fail "the resume after $what: says $(cat err)"
+    kept=0
+    for name in "${names[@]}"; do
+        case $(cat "$name/output.txt" 2>/dev/null) in
+        kept) kept=$((kept + 1)) ;;
+        $'MXMIV\r') ;;
+        *) fail "the resume after $what: $name did not run" ;;
+        esac
+    done
+    [ "$kept" = "$ran" ] || fail "the resume after $what: $kept folders kept their output.txt, expected $ran"
 done <<'CASES'
 an interrupt|INT||130
 a termination request|TERM||143
