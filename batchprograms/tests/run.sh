@@ -456,6 +456,38 @@ a termination request|TERM||143
 an interrupt that the caller ignores|INT|ignored|0
 CASES
 
+if [ ${#launcher[@]} = 0 ] && [ -e /proc/self/wchan ]; then
+    # An interrupt that comes while batchprograms writes a report line, when
+    # the stop signals are held back: the report is a FIFO that the case
+    # keeps full until it has sent the interrupt. The run that the ended
+    # one's slot would take does not start.
+    fresh
+    folders one two three
+    mkfifo report.fifo
+    exec 6<>report.fifo 5<report.fifo
+    dd if=/dev/zero of=report.fifo oflag=nonblock bs=4096 count=10000 2>dd.err
+    filled=$(sed -n 's/^\([0-9]*\) bytes.*/\1/p' dd.err)
+    exec 6>&-
+    # A job of its own, which a shell without job control would start with
+    # the interrupt ignored.
+    set -m
+    "$bin/batchprograms" run toroman -j 1 --report report.fifo one two three 2>err &
+    pid=$!
+    writing() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == *pipe_write* ]]; }
+    wait_for "an interrupt while a report line is written: batchprograms to wait for its report" writing "$pid" &&
+        kill -INT "$pid"
+    dd bs="$filled" count=1 iflag=fullblock <&5 >/dev/null 2>&1
+    finish "$pid" "an interrupt while a report line is written"
+    set +m
+    # Every writer gone, the FIFO ends.
+    cat <&5 >report.jsonl
+    exec 5<&-
+    [ "$code" = 130 ] || fail "an interrupt while a report line is written: exit status $code, expected 130: $(cat err)"
+    cmp -s one/output.txt <(printf 'MXMIV\r\n') || fail "an interrupt while a report line is written: one did not run"
+    [ -e two/output.txt ] && fail "an interrupt while a report line is written: two ran after it"
+    [ "$(wc -l <report.jsonl)" = 1 ] || fail "an interrupt while a report line is written: $(wc -l <report.jsonl) report lines, expected 1"
+fi
+
 # Over 64 runs at once, more than one wait of Windows takes: every folder
 # runs and the command ends.
 fresh
