@@ -120,6 +120,10 @@ long long RegularSize(const std::string& name)
 std::string OutputBlocked(const std::string& prefix)
 {
     const std::string output = prefix + OutputName;
+    if (LeadsOutsideGrant(output.c_str()))
+    {
+        return "output.txt, or a link on the way, leads outside the folders this command may reach";
+    }
     FileStatus status;
     if (StatusOf(output, status) == 0)
     {
@@ -412,6 +416,10 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     outcome.number = platform.openRead(name.c_str(), handle);
     if (outcome.number != NoError)
     {
+        if (outcome.number == AccessRefused && LeadsOutsideGrant(name.c_str()))
+        {
+            outcome.reason = "its name or a link on the way leads outside the folders this command may reach";
+        }
         outcome.loaded = Loaded::NotOpened;
         return outcome;
     }
@@ -610,7 +618,7 @@ void ScanBytes(const InputText& text, Program program, const std::string& path, 
             "the file starts with a UTF-8 byte-order mark: its three characters are read as part of the "
             "first "
             "number or line",
-            "save the file without a byte-order mark, or: sed -i '1s/^\\xEF\\xBB\\xBF//' " + ShellWord(path));
+            "sed -i '1s/^\\xEF\\xBB\\xBF//' " + ShellWord(path));
     }
     else if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
     {
@@ -618,8 +626,8 @@ void ScanBytes(const InputText& text, Program program, const std::string& path, 
             "the file starts with a UTF-16 byte-order mark: it is UTF-16 text, whose every second character "
             "is a "
             "NUL or another code to the programs",
-            "save the file as plain 8-bit text, or: iconv -f UTF-16 -t ISO-8859-1 " + ShellWord(path) +
-                " >input.new && mv input.new " + ShellWord(path));
+            "iconv -f UTF-16 -t ISO-8859-1 " + ShellWord(path) + " >input.new && mv input.new " +
+                ShellWord(path));
     }
 
     const ControlCounts& counts = text.controls;
