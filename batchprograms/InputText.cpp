@@ -408,8 +408,54 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
         return outcome;
     }
     outcome.sizeBefore = RegularSize(name);
+    if (outcome.sizeBefore > MostCheckedCharacters)
+    {
+        outcome.loaded = Loaded::TooLarge;
+        return outcome;
+    }
+    // A device may give characters without end, or wait for them; what is
+    // neither a file nor a pipe is no program's input.
+    FileStatus status;
+    const bool found = StatusOf(name, status) == 0;
+    if (found && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))
+    {
+        outcome.loaded = Loaded::NotAFile;
+        outcome.reason = "a device, not a file: a program reads it without end, or waits on it; check "
+                         "reads no device";
+        return outcome;
+    }
+    if (found && !S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISDIR(status.st_mode))
+    {
+        outcome.loaded = Loaded::NotAFile;
+        outcome.reason = "neither a file nor a pipe: no program reads it";
+        return outcome;
+    }
     int handle = -1;
+#if defined(__unix__)
+    // The open of a pipe waits for a writer; opened without waiting, a pipe
+    // that no program writes to reads at once as empty.
+    const bool pipe = found && S_ISFIFO(status.st_mode);
+    if (pipe)
+    {
+        handle = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        FileStatus opened;
+        if (handle >= 0 && (fstat(handle, &opened) != 0 || !S_ISFIFO(opened.st_mode) ||
+                            fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0))
+        {
+            close(handle);
+            handle = -1;
+            errno = EAGAIN;
+        }
+        outcome.number = handle < 0 ? MapHostError(errno, GeneralFailure) : NoError;
+    }
+    else
+    {
+        outcome.number = platform.openRead(name.c_str(), handle);
+    }
+#else
+    const bool pipe = false;
     outcome.number = platform.openRead(name.c_str(), handle);
+#endif
     if (outcome.number != NoError)
     {
         outcome.loaded = Loaded::NotOpened;
@@ -419,14 +465,17 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     // once, and the file is never mapped, so that one cut short under the
     // check shows as a changed size, not as a fault. A regular file takes
     // one read and one more that finds its end.
+    // One more than the bound tells a larger file.
+    const std::size_t most = static_cast<std::size_t>(MostCheckedCharacters) + 1;
     std::size_t count = 0;
     int taken = 0;
     do
     {
         if (count == text.room)
         {
-            text.room = std::max({count * 2, std::size_t{MinimumRoom},
-                                  static_cast<std::size_t>(std::max(outcome.sizeBefore, 0LL)) + 1});
+            text.room =
+                std::min(most, std::max({count * 2, std::size_t{MinimumRoom},
+                                         static_cast<std::size_t>(std::max(outcome.sizeBefore, 0LL)) + 1}));
             // Left unfilled: only the characters read are ever looked at.
             std::unique_ptr<unsigned char[]> larger(new unsigned char[text.room]);
             std::copy_n(text.bytes.get(), count, larger.get());
@@ -435,7 +484,7 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
         const int asked = static_cast<int>(std::min(text.room - count, std::size_t{MaximumRead}));
         outcome.number = platform.read(handle, text.bytes.get() + count, asked, taken);
         count += outcome.number == NoError && taken > 0 ? static_cast<std::size_t>(taken) : 0;
-    } while (outcome.number == NoError && taken > 0);
+    } while (outcome.number == NoError && taken > 0 && count < most);
     platform.close(handle);
     outcome.sizeAfter = RegularSize(name);
     outcome.characters = static_cast<long long>(count);
@@ -450,6 +499,16 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     if (outcome.number != NoError)
     {
         outcome.loaded = Loaded::NotRead;
+        return outcome;
+    }
+    if (count >= most)
+    {
+        outcome.loaded = Loaded::TooLarge;
+        return outcome;
+    }
+    if (pipe && count == 0)
+    {
+        outcome.loaded = Loaded::NoWriter;
         return outcome;
     }
     if (outcome.sizeBefore >= 0 &&
