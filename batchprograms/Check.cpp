@@ -57,8 +57,8 @@ std::string NotLoaded(const LoadOutcome& outcome)
     case Loaded::NotAFile:
         return outcome.reason;
     case Loaded::NoWriter:
-        return "a pipe that gave nothing: no program writes to it, and the program would wait at its open "
-               "until one does";
+        return "a pipe that no program wrote to within 2 s: the program would wait at its open until one "
+               "does";
     case Loaded::TooLarge:
         return "holds more than " + Number(MostCheckedCharacters) +
                " characters, more than check reads; nothing of it was checked";

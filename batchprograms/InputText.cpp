@@ -13,6 +13,7 @@
 #if defined(__unix__)
 #include <climits>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #endif
 #if defined(__SSE2__)
@@ -74,6 +75,8 @@ inline bool Note(ControlCounts& counts, const unsigned char* text, std::size_t a
 // of the host at one read.
 constexpr int MinimumRoom = 1 << 16;
 constexpr int MaximumRead = 1 << 30;
+// How long a pipe as input.txt is given for a writer to come, in milliseconds.
+constexpr int PipeWriterWait = 2000;
 
 const char InputName[] = "input.txt";
 const char OutputName[] = "output.txt";
@@ -432,19 +435,33 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     }
     int handle = -1;
 #if defined(__unix__)
-    // The open of a pipe waits for a writer; opened without waiting, a pipe
-    // that no program writes to reads at once as empty.
+    // The open of a pipe waits for a writer without end: opened without
+    // waiting, the pipe is given a while for a writer to come, as one
+    // started beside the check does, and is read as a file from then on.
     const bool pipe = found && S_ISFIFO(status.st_mode);
     if (pipe)
     {
         handle = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         FileStatus opened;
-        if (handle >= 0 && (fstat(handle, &opened) != 0 || !S_ISFIFO(opened.st_mode) ||
-                            fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0))
+        if (handle >= 0 && (fstat(handle, &opened) != 0 || !S_ISFIFO(opened.st_mode)))
         {
             close(handle);
             handle = -1;
             errno = EAGAIN;
+        }
+        if (handle >= 0)
+        {
+            pollfd watched = {handle, POLLIN, 0};
+            int ready = 0;
+            while ((ready = poll(&watched, 1, PipeWriterWait)) < 0 && errno == EINTR)
+            {
+            }
+            if (ready == 0 || fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0)
+            {
+                close(handle);
+                outcome.loaded = Loaded::NoWriter;
+                return outcome;
+            }
         }
         outcome.number = handle < 0 ? MapHostError(errno, GeneralFailure) : NoError;
     }
@@ -453,7 +470,6 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
         outcome.number = platform.openRead(name.c_str(), handle);
     }
 #else
-    const bool pipe = false;
     outcome.number = platform.openRead(name.c_str(), handle);
 #endif
     if (outcome.number != NoError)
@@ -504,11 +520,6 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     if (count >= most)
     {
         outcome.loaded = Loaded::TooLarge;
-        return outcome;
-    }
-    if (pipe && count == 0)
-    {
-        outcome.loaded = Loaded::NoWriter;
         return outcome;
     }
     if (outcome.sizeBefore >= 0 &&

@@ -92,7 +92,7 @@ enum class Loaded
     NoReturn,
     // A device, or anything else that is neither a file nor a pipe.
     NotAFile,
-    // A pipe that gave nothing: no program writes to it.
+    // A pipe that no program wrote to within a while.
     NoWriter,
     // More characters than a check reads.
     TooLarge,
@@ -126,7 +126,8 @@ bool IsSeparator(char character);
 // Reads folder/input.txt, or input.txt of the current folder when folder is
 // empty, whole through one handle of the host's file services, up to
 // MostCheckedCharacters, and counts it; a device, or anything neither a file
-// nor a pipe, is not read, and a pipe without a writer is not waited for, and asks whether output.txt can be
+// nor a pipe, is not read, and a pipe is waited for a writer a while, no
+// longer, and asks whether output.txt can be
 // created there, creating nothing. The current folder is the same after as before, however deep either lies:
 // only a path too long for the host is entered part by part, and left again by a handle to the starting
 // folder.

@@ -64,6 +64,57 @@ expect_line() {
     grep -Eq -- "$pattern" <<<"$found" || fail "$folder: the report line '$found' does not match '$pattern'"
 }
 
+# Waits until the command succeeds, trying every 10 ms; false, having said
+# so, after 60 s, so that a fault fails the test instead of hanging it.
+wait_until() {
+    local what=$1 tries=0
+    shift
+    until "$@"; do
+        tries=$((tries + 1))
+        if [ "$tries" -ge 6000 ]; then
+            fail "$what: not within 60 s"
+            return 1
+        fi
+        sleep 0.01
+    done
+}
+
+# Whether the process has ended: gone, or a child of this shell not waited
+# for yet.
+ended() {
+    local state=Z
+    [ -e "/proc/$1/stat" ] && read -r _ _ state _ <"/proc/$1/stat" 2>/dev/null
+    [ "$state" = Z ]
+}
+
+# Waits for the background process, at most 60 s, killing it then; its exit
+# status lands in code.
+wait_for() {
+    wait_until "$2: batchprograms to end" ended "$1" || kill -KILL "$1"
+    wait "$1" 2>/dev/null
+    code=$?
+}
+
+# Sets reader to a process of the program that has the file open; false when
+# there is none.
+reader_of() {
+    local process descriptor
+    for process in /proc/[0-9]*; do
+        [ "$process/exe" -ef "$bin/toroman$suffix" ] || continue
+        for descriptor in "$process"/fd/*; do
+            if [ "$descriptor" -ef "$1" ]; then
+                reader=${process#/proc/}
+                return 0
+            fi
+        done
+    done 2>/dev/null
+    return 1
+}
+
+no_reader_of() {
+    ! reader_of "$1"
+}
+
 # Folders with failures: each reported once with why, the others run, the
 # summary on standard error, exit status 1.
 fresh
@@ -72,7 +123,7 @@ touch file
 run toroman one missing file two bad --report report.jsonl
 [ "$code" = 1 ] || fail "failures: exit status $code, expected 1"
 [ "$(wc -l <report.jsonl)" = 5 ] || fail "failures: $(wc -l <report.jsonl) report lines, expected 5"
-expect_line '"one"' '^\{"folder":"one","status":"ok","exit":0,"error":null,"meaning":null,"check":null,"seconds":[0-9.]+\}$'
+expect_line '"one"' '^\{"folder":"one","status":"ok","exit":0,"error":null,"meaning":null,"check":null,"seconds":[0-9.]+,"program":"toroman","version":"[0-9]+\.[0-9]+\.[0-9]+"\}$'
 expect_line '"missing"' '"status":"failed","exit":null,"error":null,"meaning":"the folder cannot be entered: [^"]+"'
 expect_line '"file"' '"status":"failed","exit":null,"error":null,"meaning":"the folder cannot be entered: [^"]+"'
 expect_line '"bad"' '"status":"failed","exit":106,"error":"Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.","meaning":"a token that is not a number'
@@ -337,6 +388,214 @@ if [ ${#launcher[@]} = 0 ]; then
     done
 fi
 
+if [ ${#launcher[@]} = 0 ]; then
+    # A run that never ends on its own: input.txt a pipe that no program
+    # writes to, where the program waits at its open. Past --timeout its
+    # group gets SIGTERM and the folder fails with the limit named; the
+    # others run. A program that ignores SIGTERM, as its caller did, is
+    # killed after the grace.
+    fresh
+    folders one
+    mkdir hang
+    mkfifo hang/input.txt
+    run toroman --timeout 0.2 hang one --report report.jsonl
+    [ "$code" = 1 ] || fail "--timeout: exit status $code, expected 1"
+    expect_line '"hang"' '"status":"failed","exit":143,"error":null,"meaning":"ended by batchprograms at the time limit of 0.2 s \(--timeout\)"'
+    expect_line '"one"' '"status":"ok"'
+    grep -q '^  1 ended by batchprograms at the time limit of 0.2 s (--timeout)$' err || fail "--timeout: the summary says $(cat err)"
+    (
+        trap '' TERM
+        exec "$bin/batchprograms" run toroman --timeout 0.2 hang --report report.jsonl 2>err
+    )
+    code=$?
+    [ "$code" = 1 ] || fail "--timeout, SIGTERM ignored: exit status $code, expected 1"
+    expect_line '"hang"' '"status":"failed","exit":137,"error":null,"meaning":"ended by batchprograms at the time limit of 0.2 s \(--timeout\), killed as it went on 2 s after SIGTERM"'
+
+    # The programs get the signal handling and mask of a direct run: a
+    # hangup that the caller ignores stays ignored, nothing is held back.
+    # Each waits in its read of a pipe that this shell holds open.
+    fresh
+    mkdir direct spawned
+    mkfifo direct/input.txt spawned/input.txt
+    exec 3<>direct/input.txt 4<>spawned/input.txt
+    set -m
+    (
+        trap '' HUP
+        cd direct && exec "$bin/toroman" 3>&- 4>&-
+    ) &
+    direct=$!
+    (
+        trap '' HUP
+        exec "$bin/batchprograms" run toroman spawned --report report.jsonl 2>err 3>&- 4>&-
+    ) &
+    runner=$!
+    set +m
+    if wait_until "signals: the direct run" reader_of direct/input.txt; then
+        direct_signals=$(grep -E '^Sig(Blk|Ign|Cgt):' "/proc/$reader/status")
+    fi
+    if wait_until "signals: the run of batchprograms" reader_of spawned/input.txt; then
+        spawned_signals=$(grep -E '^Sig(Blk|Ign|Cgt):' "/proc/$reader/status")
+    fi
+    exec 3>&- 4>&-
+    wait_for "$direct" "signals, the direct run"
+    wait_for "$runner" "signals"
+    [ "$code" = 0 ] || fail "signals: exit status $code, expected 0: $(cat err)"
+    [ -n "${direct_signals-}" ] && [ "$direct_signals" = "${spawned_signals-}" ] ||
+        fail "signals: the program run by batchprograms has $(echo ${spawned_signals-none}), run directly $(echo ${direct_signals-none})"
+    grep -q $'^SigBlk:\t0*$' <<<"${spawned_signals-}" || fail "signals: the program has signals held back: ${spawned_signals-}"
+    grep -Eq $'^SigIgn:\t[0-9a-f]*[13579bdf]$' <<<"${spawned_signals-}" || fail "signals: the hangup the caller ignored is not ignored: ${spawned_signals-}"
+
+    # Stopping while runs hang: a termination request or a hangup ends the
+    # running programs at once, each reported failed with the reason, no
+    # other folder starts, and the summary says so; a first interrupt lets
+    # the runs go on (hang1 ends when its pipe closes) and a second one
+    # ends the rest. Then SIGKILL of batchprograms: its runs die with it.
+    while IFS='|' read -r what signals status why; do
+        fresh
+        folders one
+        mkdir hang1 hang2
+        mkfifo hang1/input.txt hang2/input.txt
+        exec 3<>hang1/input.txt 4<>hang2/input.txt
+        set -m
+        "$bin/batchprograms" run toroman -j 2 --report report.jsonl hang1 hang2 one 2>err 3>&- 4>&- &
+        pid=$!
+        set +m
+        wait_until "$what: the runs to start" reader_of hang1/input.txt &&
+            wait_until "$what: the runs to start" reader_of hang2/input.txt
+        read -ra signals <<<"$signals"
+        kill -"${signals[0]}" "$pid"
+        if [ ${#signals[@]} = 2 ]; then
+            exec 3>&-
+            wait_until "$what: hang1 to end after the first interrupt" grep -q '"folder":"hang1"' report.jsonl
+            expect_line '"hang1"' '"status":"ok"'
+            kill -"${signals[1]}" "$pid"
+        fi
+        wait_for "$pid" "$what"
+        [ "$status" = 137 ] && wait_until "$what: the runs to die with batchprograms" no_reader_of hang2/input.txt
+        exec 3>&- 4>&-
+        [ "$code" = "$status" ] || fail "$what: exit status $code, expected $status"
+        [ -e one/output.txt ] && fail "$what: a folder was started after the stop"
+        if [ "$status" != 137 ]; then
+            why=${why//(/\\(}
+            why=${why//)/\\)}
+            [ ${#signals[@]} = 2 ] || expect_line '"hang1"' "\"status\":\"failed\",\"exit\":143,\"error\":null,\"meaning\":\"ended by batchprograms on $why\""
+            expect_line '"hang2"' "\"status\":\"failed\",\"exit\":143,\"error\":null,\"meaning\":\"ended by batchprograms on $why\""
+            grep -q '^stopped: the runs started were ended and reported failed' err || fail "$what: the summary says $(cat err)"
+        fi
+    done <<'CASES'
+SIGTERM|TERM|143|a termination request (SIGTERM)
+SIGHUP|HUP|129|a hangup (SIGHUP)
+two interrupts|INT INT|130|a second interrupt
+SIGKILL|KILL|137|
+CASES
+
+    # Short of descriptors: a run that cannot start waits for another to
+    # end, with a word once that -j is more than the limit allows; only
+    # when nothing else runs does a folder fail for it.
+    fresh
+    names=()
+    for index in $(seq 1 40); do
+        names+=("job$index")
+    done
+    folders "${names[@]}"
+    (
+        ulimit -n 16
+        exec "$bin/batchprograms" run toroman -j 30 --report report.jsonl "${names[@]}" 2>err
+    )
+    code=$?
+    [ "$code" = 0 ] || fail "ulimit -n 16: exit status $code, expected 0: $(cat err)"
+    [ "$(grep -c '"status":"ok"' report.jsonl)" = 40 ] || fail "ulimit -n 16: $(grep -c '"status":"ok"' report.jsonl) of 40 ok"
+    [ "$(grep -c '^batchprograms run: -j 30 is more runs at once than the limit of open files leaves room for' err)" = 1 ] ||
+        fail "ulimit -n 16: not said once that -j is more than the limit allows: $(cat err)"
+    (
+        ulimit -n 5
+        exec "$bin/batchprograms" run toroman --report report.jsonl job1 job2 2>err
+    )
+    code=$?
+    [ "$code" = 1 ] || fail "ulimit -n 5: exit status $code, expected 1"
+    expect_line '"job1"' '"status":"failed","exit":null,"error":null,"meaning":"no pipe for the program.s output: Too many open files"'
+    expect_line '"job2"' '"status":"failed","exit":null,"error":null,"meaning":"no pipe for the program.s output: Too many open files"'
+fi
+
+# --resume takes a folder as done only when its last line for the program is
+# ok: not after a later failure, nor for a line of another program or of
+# none.
+fresh
+folders again later other none
+cat >report.jsonl <<'LINES'
+{"folder":"again","status":"ok","program":"toroman"}
+{"folder":"again","status":"failed","program":"toroman"}
+{"folder":"later","status":"failed","program":"toroman"}
+{"folder":"later","status":"ok","program":"toroman"}
+{"folder":"other","status":"ok","program":"fromroman"}
+{"folder":"none","status":"ok"}
+LINES
+run toroman --report report.jsonl --resume again later other none
+[ "$code" = 0 ] || fail "--resume by the last line: exit status $code, expected 0: $(cat err)"
+for name in again other none; do
+    [ -e "$name/output.txt" ] || fail "--resume by the last line: $name was not run again"
+done
+[ -e later/output.txt ] && fail "--resume by the last line: later, ok at last, was run again"
+grep -q '^  1 ok before' err || fail "--resume by the last line: says $(cat err)"
+
+# A list of lines that holds a NUL, as find -printf '%h\0' gives without
+# -0, is refused whole, before any run.
+fresh
+folders p q
+printf './p\0./q\0' >list
+input=list
+run toroman - --report report.jsonl
+input=/dev/null
+[ "$code" = 2 ] || fail "a NUL in a list of lines: exit status $code, expected 2"
+grep -q '^batchprograms run: the list of folders holds a NUL: a list of NUL-separated folders needs -0' err ||
+    fail "a NUL in a list of lines: says $(cat err)"
+[ -s report.jsonl ] && fail "a NUL in a list of lines: reported $(cat report.jsonl)"
+[ -e p/output.txt ] || [ -e q/output.txt ] && fail "a NUL in a list of lines: a folder was run"
+
+if [ ${#launcher[@]} = 0 ]; then
+    # Control characters in a name are escaped in the summary, so that a
+    # newline forges no line of it.
+    fresh
+    folders $'bad\nforged' $'bad\033esc'
+    run toroman $'bad\nforged' $'bad\033esc'
+    [ "$code" = 1 ] || fail "control characters: exit status $code, expected 1"
+    grep -q '^  bad\\nforged: Runtime error 106' err || fail "control characters: the newline is not escaped: $(cat -v err)"
+    grep -q '^  bad\\x1besc: Runtime error 106' err || fail "control characters: the escape is not escaped: $(cat -v err)"
+    grep -q '^forged' err && fail "control characters: a name forged a line of the summary"
+
+    # A folder that cannot be entered is failed, with --check as without it
+    # (run as nobody in a user namespace, for whom its rights count).
+    fresh
+    if unshare -U true 2>/dev/null; then
+        chmod 777 .
+        mkdir locked
+        printf '1994\r\n' >locked/input.txt
+        chmod 000 locked
+        for check in --check ""; do
+            unshare -U "$bin/batchprograms" run toroman $check --report report.jsonl locked 2>err
+            code=$?
+            [ "$code" = 1 ] || fail "a folder that cannot be entered ${check:-without --check}: exit status $code, expected 1"
+            expect_line '"locked"' '"status":"failed","exit":null,"error":null,"meaning":"the folder cannot be entered: Permission denied"'
+        done
+        chmod 755 locked
+    else
+        echo "a folder that cannot be entered: left out, no user namespace here"
+    fi
+
+    # --check holds a folder whose input.txt is a device, and one whose
+    # input.txt is a pipe without a writer, at once.
+    fresh
+    folders good
+    mkdir device pipe
+    ln -s /dev/zero device/input.txt
+    mkfifo pipe/input.txt
+    run toroman --check --report report.jsonl device pipe good
+    [ "$code" = 1 ] || fail "--check on a device and a pipe: exit status $code, expected 1"
+    expect_line '"device"' '"status":"held",.*"check":"device/input.txt: error: a device, not a file'
+    expect_line '"pipe"' '"status":"held",.*"check":"pipe/input.txt: error: a pipe that no program wrote to within 2 s'
+    expect_line '"good"' '"status":"ok"'
+fi
+
 # Usage errors: status 2, a reason and the usage on standard error, and
 # nothing run.
 fresh
@@ -356,6 +615,9 @@ no folder|run needs folders|toroman
 -j 0|-j takes a number of runs at once, 1 or more, not '0'|toroman -j 0 job
 -j not a number|-j takes a number|toroman --jobs=x job
 -j without a number|-j needs a value|toroman job -j
+--timeout 0|--timeout takes a number of seconds, more than 0, not '0'|toroman --timeout 0 job
+--timeout not a number|--timeout takes a number of seconds|toroman --timeout=1s job
+--timeout without a number|--timeout needs a value|toroman job --timeout
 an unknown option|unknown option '--fast'|toroman --fast job
 - among other folders|- stands alone|toroman job -
 -0 without -|-0 is for a list|toroman -0 job
