@@ -75,8 +75,10 @@ inline bool Note(ControlCounts& counts, const unsigned char* text, std::size_t a
 // of the host at one read.
 constexpr int MinimumRoom = 1 << 16;
 constexpr int MaximumRead = 1 << 30;
+#if defined(__unix__)
 // How long a pipe as input.txt is given for a writer to come, in milliseconds.
 constexpr int PipeWriterWait = 2000;
+#endif
 
 const char InputName[] = "input.txt";
 const char OutputName[] = "output.txt";
