@@ -622,6 +622,13 @@ class Runner
                 {
                     EndRunning();
                 }
+                else
+                {
+                    ClearProgress();
+                    std::fprintf(stderr,
+                                 "batchprograms run: interrupted: no new run starts and the running ones "
+                                 "finish; interrupt again to end them\n");
+                }
             }
             EnforceLimits();
             DrawProgress(false);
@@ -1007,6 +1014,16 @@ class Runner
         std::fprintf(stderr, "\r%s%s", text.c_str(), last ? "\r" : "");
         std::fflush(stderr);
         drawnLength = shown;
+    }
+
+    // Blanks the progress line, so that a message takes its place.
+    void ClearProgress()
+    {
+        if (drawnLength > 0)
+        {
+            std::fprintf(stderr, "\r%s\r", std::string(drawnLength, ' ').c_str());
+            drawnLength = 0;
+        }
     }
 
     void PrintSummary()

@@ -388,21 +388,32 @@ if [ ${#launcher[@]} = 0 ]; then
     done
 fi
 
+# A run that never ends on its own: input.txt a pipe that this shell holds
+# open and never writes to, where the program waits in its read, and
+# natively one that no program has open, where it waits at its open. Past
+# --timeout its group gets SIGTERM (on Windows it is ended) and the folder
+# fails with the limit named; the others run.
+fresh
+folders one
+mkdir held opened
+mkfifo held/input.txt opened/input.txt
+exec 3<>held/input.txt
+hanging=(held)
+[ ${#launcher[@]} = 0 ] && hanging+=(opened)
+run toroman --timeout 0.2 "${hanging[@]}" one --report report.jsonl
+exec 3>&-
+[ "$code" = 1 ] || fail "--timeout: exit status $code, expected 1"
+for name in "${hanging[@]}"; do
+    expect_line "\"$name\"" '"status":"failed","exit":143,"error":null,"meaning":"ended by batchprograms at the time limit of 0.2 s \(--timeout\)"'
+done
+expect_line '"one"' '"status":"ok"'
+grep -q "^  ${#hanging[@]} ended by batchprograms at the time limit of 0.2 s (--timeout)\$" err || fail "--timeout: the summary says $(cat err)"
+
 if [ ${#launcher[@]} = 0 ]; then
-    # A run that never ends on its own: input.txt a pipe that no program
-    # writes to, where the program waits at its open. Past --timeout its
-    # group gets SIGTERM and the folder fails with the limit named; the
-    # others run. A program that ignores SIGTERM, as its caller did, is
-    # killed after the grace.
-    fresh
-    folders one
+    # A program that ignores SIGTERM, as its caller did, is killed after the
+    # grace.
     mkdir hang
     mkfifo hang/input.txt
-    run toroman --timeout 0.2 hang one --report report.jsonl
-    [ "$code" = 1 ] || fail "--timeout: exit status $code, expected 1"
-    expect_line '"hang"' '"status":"failed","exit":143,"error":null,"meaning":"ended by batchprograms at the time limit of 0.2 s \(--timeout\)"'
-    expect_line '"one"' '"status":"ok"'
-    grep -q '^  1 ended by batchprograms at the time limit of 0.2 s (--timeout)$' err || fail "--timeout: the summary says $(cat err)"
     (
         trap '' TERM
         exec "$bin/batchprograms" run toroman --timeout 0.2 hang --report report.jsonl 2>err
@@ -465,6 +476,7 @@ if [ ${#launcher[@]} = 0 ]; then
         read -ra signals <<<"$signals"
         kill -"${signals[0]}" "$pid"
         if [ ${#signals[@]} = 2 ]; then
+            wait_until "$what: the word that the first interrupt was taken" grep -q '^batchprograms run: interrupted: ' err
             exec 3>&-
             wait_until "$what: hang1 to end after the first interrupt" grep -q '"folder":"hang1"' report.jsonl
             expect_line '"hang1"' '"status":"ok"'
@@ -515,6 +527,57 @@ CASES
     [ "$code" = 1 ] || fail "ulimit -n 5: exit status $code, expected 1"
     expect_line '"job1"' '"status":"failed","exit":null,"error":null,"meaning":"no pipe for the program.s output: Too many open files"'
     expect_line '"job2"' '"status":"failed","exit":null,"error":null,"meaning":"no pipe for the program.s output: Too many open files"'
+fi
+
+# Under Wine, where SIGINT reaches the Windows program as Ctrl-C: a first
+# one lets the runs go on (hang1 ends when its pipe closes) and starts no
+# other, a second one ends the rest.
+if [ ${#launcher[@]} != 0 ]; then
+    fresh
+    folders one
+    mkdir hang1 hang2
+    mkfifo hang1/input.txt hang2/input.txt
+    exec 3<>hang1/input.txt 4<>hang2/input.txt
+    here=$(pwd)
+    set -m
+    "${launcher[@]}" "$bin/batchprograms$suffix" run toroman -j 2 --report report.jsonl hang1 hang2 one 2>err.raw 3>&- 4>&- &
+    pid=$!
+    set +m
+    windows_process() {
+        local process argument0
+        for process in /proc/[0-9]*; do
+            [ "$process/cwd" -ef "$here" ] || continue
+            IFS= read -r -d '' argument0 <"$process/cmdline" 2>/dev/null
+            if [ "${argument0##*[/\\]}" = "batchprograms$suffix" ]; then
+                windows=${process#/proc/}
+                return 0
+            fi
+        done
+        return 1
+    }
+    opened_elsewhere() {
+        local descriptor
+        for descriptor in /proc/[0-9]*/fd/*; do
+            [ "${descriptor#/proc/$$/}" = "$descriptor" ] && [ "$descriptor" -ef "$1" ] && return 0
+        done 2>/dev/null
+        return 1
+    }
+    if wait_until "under Wine: the runs to start" opened_elsewhere hang1/input.txt &&
+        wait_until "under Wine: the runs to start" opened_elsewhere hang2/input.txt &&
+        wait_until "under Wine: batchprograms to start" windows_process; then
+        kill -INT "$windows"
+        wait_until "under Wine: the word that the first interrupt was taken" grep -q 'interrupted: ' err.raw
+        exec 3>&-
+        wait_until "under Wine: hang1 to end after the first interrupt" grep -q '"folder":"hang1"' report.jsonl
+        kill -INT "$windows"
+    fi
+    wait_for "$pid" "under Wine, two interrupts"
+    exec 3>&- 4>&-
+    tr -d '\r' <err.raw >err
+    [ "$code" = 130 ] || fail "under Wine, two interrupts: exit status $code, expected 130"
+    expect_line '"hang1"' '"status":"ok"'
+    expect_line '"hang2"' '"status":"failed","exit":143,"error":null,"meaning":"ended by batchprograms on a second interrupt"'
+    [ -e one/output.txt ] && fail "under Wine, two interrupts: a folder was started after the stop"
 fi
 
 # --resume takes a folder as done only when its last line for the program is
