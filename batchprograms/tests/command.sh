@@ -233,7 +233,10 @@ if [ ${#launcher[@]} -eq 0 ] && [ -z "$suffix" ]; then
     "$bin/batchprograms" check toroman fifoed >"$work/out" 3>&- &
     checking=$!
     tries=0
-    until [ "$(find "/proc/$checking/fd" -lname "$work/fifo" 2>/dev/null)" ] || [ $tries -ge 6000 ]; do
+    # Once batchprograms runs: the shell's child has the descriptor too
+    # before it closes it and execs.
+    until { [ "/proc/$checking/exe" -ef "$bin/batchprograms" ] &&
+        [ "$(find "/proc/$checking/fd" -lname "$work/fifo" 2>/dev/null)" ]; } || [ $tries -ge 6000 ]; do
         tries=$((tries + 1))
         sleep 0.01
     done

@@ -555,15 +555,17 @@ if [ ${#launcher[@]} != 0 ]; then
         done
         return 1
     }
-    opened_elsewhere() {
-        local descriptor
-        for descriptor in /proc/[0-9]*/fd/*; do
-            [ "${descriptor#/proc/$$/}" = "$descriptor" ] && [ "$descriptor" -ef "$1" ] && return 0
+    # A run of the folder has started: batchprograms takes an interrupt
+    # from then on.
+    started_in() {
+        local process
+        for process in /proc/[0-9]*; do
+            [ "$process/cwd" -ef "$1" ] && return 0
         done 2>/dev/null
         return 1
     }
-    if wait_until "under Wine: the runs to start" opened_elsewhere hang1/input.txt &&
-        wait_until "under Wine: the runs to start" opened_elsewhere hang2/input.txt &&
+    if wait_until "under Wine: the runs to start" started_in hang1 &&
+        wait_until "under Wine: the runs to start" started_in hang2 &&
         wait_until "under Wine: batchprograms to start" windows_process; then
         kill -INT "$windows"
         wait_until "under Wine: the word that the first interrupt was taken" grep -q 'interrupted: ' err.raw
