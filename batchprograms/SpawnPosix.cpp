@@ -331,7 +331,9 @@ int RunsDescriptorsAllow(int checkers)
     }
     const int most = static_cast<int>(limit.rlim_cur);
     int open = 0;
-    for (int descriptor = 0; descriptor < std::min(most, 65536); ++descriptor)
+    // The first 4096 are looked at, which is quick under a large limit,
+    // where a few more or less change nothing.
+    for (int descriptor = 0; descriptor < std::min(most, 4096); ++descriptor)
     {
         open += fcntl(descriptor, F_GETFD) != -1 ? 1 : 0;
     }
