@@ -91,7 +91,7 @@ ended() {
 # status lands in code.
 wait_for() {
     wait_until "$2: batchprograms to end" ended "$1" || kill -KILL "$1"
-    wait "$1" 2>/dev/null
+    { wait "$1"; } 2>/dev/null
     code=$?
 }
 
@@ -501,6 +501,16 @@ two interrupts|INT INT|130|a second interrupt
 SIGKILL|KILL|137|
 CASES
 
+    # Closes every descriptor but the standard three, whatever the caller
+    # left open, so that a limit counts from them.
+    close_others() {
+        local descriptor
+        for descriptor in /proc/$BASHPID/fd/*; do
+            descriptor=${descriptor##*/}
+            [ "$descriptor" -gt 2 ] && eval "exec $descriptor>&-"
+        done 2>/dev/null
+    }
+
     # Short of descriptors: a run that cannot start waits for another to
     # end, with a word once that -j is more than the limit allows; only
     # when nothing else runs does a folder fail for it.
@@ -511,6 +521,7 @@ CASES
     done
     folders "${names[@]}"
     (
+        close_others
         ulimit -n 16
         exec "$bin/batchprograms" run toroman -j 30 --report report.jsonl "${names[@]}" 2>err
     )
@@ -520,6 +531,7 @@ CASES
     [ "$(grep -c '^batchprograms run: -j 30 is more runs at once than the limit of open files leaves room for' err)" = 1 ] ||
         fail "ulimit -n 16: not said once that -j is more than the limit allows: $(cat err)"
     (
+        close_others
         ulimit -n 5
         exec "$bin/batchprograms" run toroman --report report.jsonl job1 job2 2>err
     )
