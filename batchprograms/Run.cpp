@@ -523,6 +523,18 @@ class Runner
             }
             startOnNewLine = endsMidLine;
         }
+        // The folders named as arguments that were ok before, known from the
+        // start so that the progress line's total leaves them out at once, not
+        // only once the run reaches them.
+        if (!options.fromInput && !done.empty())
+        {
+            for (const char* folder : options.folders)
+            {
+                FolderKey key;
+                std::string unused;
+                doneNamed += IdentifyFolder(folder, key, unused) && done.count(key) != 0 ? 1 : 0;
+            }
+        }
         showProgress = options.progress < 0 ? ErrorIsTerminal() : options.progress == 1;
         CatchStopRequests();
         started = Clock::now();
@@ -548,9 +560,15 @@ class Runner
         Stop stopSeen = StopNone;
         for (;;)
         {
-            const bool stopped = stopSeen != StopNone || list.Refused();
-            while (!stopped && !reportFailed)
+            while (!reportFailed && !list.Refused())
             {
+                // A stop that came since the last wait, which gave a child's
+                // end first, starts no run either.
+                TakeStop(stopSeen);
+                if (stopSeen != StopNone)
+                {
+                    break;
+                }
                 if (!passed.empty() && running < options.jobs && !startsWait)
                 {
                     const std::string folder = std::move(passed.front());
@@ -578,7 +596,7 @@ class Runner
                     Check(folder);
                 }
             }
-            const bool stopping = stopped || reportFailed;
+            const bool stopping = stopSeen != StopNone || list.Refused() || reportFailed;
             if (stopping)
             {
                 EndCheckers();
@@ -617,18 +635,7 @@ class Runner
             }
             else if (waited == WaitedStop)
             {
-                stopSeen = StopAsked();
-                if (stopSeen == StopRunning)
-                {
-                    EndRunning();
-                }
-                else
-                {
-                    ClearProgress();
-                    std::fprintf(stderr,
-                                 "batchprograms run: interrupted: no new run starts and the running ones "
-                                 "finish; interrupt again to end them\n");
-                }
+                TakeStop(stopSeen);
             }
             EnforceLimits();
             DrawProgress(false);
@@ -857,6 +864,26 @@ class Runner
         }
     }
 
+    // Takes a stop request that goes further than the one seen: a first
+    // interrupt is answered, and one that ends the runs ends them.
+    void TakeStop(Stop& stopSeen)
+    {
+        const Stop asked = StopAsked();
+        if (asked <= stopSeen)
+        {
+            return;
+        }
+        stopSeen = asked;
+        if (stopSeen == StopRunning)
+        {
+            EndRunning();
+            return;
+        }
+        ClearProgress();
+        std::fprintf(stderr, "batchprograms run: interrupted: no new run starts and the running ones "
+                             "finish; interrupt again to end them\n");
+    }
+
     // Ends every run, on a stop request that asks it.
     void EndRunning()
     {
@@ -995,7 +1022,8 @@ class Runner
             const double seconds = std::chrono::duration<double>(now - started).count();
             const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
             const long named = list.Total();
-            const long total = named < 0 ? -1 : named - tally.namedAgain - tally.doneBefore;
+            const long total =
+                named < 0 ? -1 : named - tally.namedAgain - std::max(tally.doneBefore, doneNamed);
             char line[256];
             int length = total < 0 ? std::snprintf(line, sizeof line, "%ld done", done)
                                    : std::snprintf(line, sizeof line, "%ld of %ld done", done, total);
@@ -1113,6 +1141,7 @@ class Runner
     int ahead = 1;
     FolderSet seen;
     Tally tally;
+    long doneNamed = 0;
     std::intptr_t report = -1;
     bool startOnNewLine = false;
     bool reportFailed = false;

@@ -52,6 +52,22 @@ extern "C" void OnStopSignal(int signal)
     }
 }
 
+// A stop signal sent while it was held back waits until the next wait lets
+// it in, and a wait that finds a child ended first holds it back again: let
+// it in now, so that it counts from when it came.
+void LetPendingStopIn()
+{
+    sigset_t pending;
+    if (sigpending(&pending) == 0 &&
+        (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 ||
+         sigismember(&pending, SIGHUP) == 1))
+    {
+        sigset_t held;
+        sigprocmask(SIG_UNBLOCK, &stopSignals, &held);
+        sigprocmask(SIG_SETMASK, &held, nullptr);
+    }
+}
+
 void CatchSignal(int signal)
 {
     struct sigaction action;
@@ -313,11 +329,13 @@ void CatchStopRequests()
 
 int StopRequested()
 {
+    LetPendingStopIn();
     return stopSignal == 0 ? 0 : 128 + stopSignal;
 }
 
 Stop StopAsked()
 {
+    LetPendingStopIn();
     return static_cast<Stop>(stopStep);
 }
 
