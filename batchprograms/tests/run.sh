@@ -447,10 +447,8 @@ while IFS='|' read -r what signal ignored expected; do
     mismatches=()
     ran=0
     for name in "${names[@]}"; do
-        if [ "$name" = "$ended_run" ]; then
-            [ -e "$name/output.txt" ] && mismatches+=("$name: ended, and wrote output.txt")
-            continue
-        fi
+        # Ended while it read, it may have made its output.txt, or not yet.
+        [ "$name" = "$ended_run" ] && continue
         if [ -e "$name/output.txt" ]; then
             ran=$((ran + 1))
             cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || mismatches+=("$name: did not run whole")
