@@ -421,6 +421,9 @@ while IFS='|' read -r what signal ignored expected; do
                 [ "${argument0##*[/\\]}" = "batchprograms$suffix" ] && kill -INT "${process#/proc/}"
             done
         fi
+        # A termination request ends held3's run: it must not find its
+        # input first.
+        [ "$signal" = TERM ] && wait_for "$what: held3's run to be ended" grep -q '"folder":"held3"' report.jsonl
     fi
     release held3
     finish "$pid" "$what"
