@@ -218,8 +218,38 @@ LoadOutcome Load(const std::string& folder, const char* fileName, bool askOutput
         return outcome;
     }
     outcome.sizeBefore = RegularSize(name);
+    if (outcome.sizeBefore > MostCheckedCharacters)
+    {
+        outcome.loaded = Loaded::TooLarge;
+        return outcome;
+    }
+    // A device may give characters without end, or wait for them; what is
+    // neither a file nor a pipe is no program's input.
+    const FileKind kind = KindOf(name);
+    if (kind == FileKind::Device)
+    {
+        outcome.loaded = Loaded::NotAFile;
+        outcome.reason = "a device, not a file: a program reads it without end, or waits on it; check "
+                         "reads no device";
+        return outcome;
+    }
+    if (kind == FileKind::Other)
+    {
+        outcome.loaded = Loaded::NotAFile;
+        outcome.reason = "neither a file nor a pipe: no program reads it";
+        return outcome;
+    }
     int handle = -1;
-    outcome.number = platform.openRead(name.c_str(), handle);
+    // The open of a pipe waits for a writer without end: the host's opens it
+    // giving a writer a while to come, as one started beside the check does.
+    bool noWriter = false;
+    outcome.number =
+        kind == FileKind::Pipe ? OpenPipe(name, handle, noWriter) : platform.openRead(name.c_str(), handle);
+    if (noWriter)
+    {
+        outcome.loaded = Loaded::NoWriter;
+        return outcome;
+    }
     if (outcome.number != NoError)
     {
         if (outcome.number == AccessRefused && LeadsOutsideGrant(name.c_str()))
@@ -233,14 +263,17 @@ LoadOutcome Load(const std::string& folder, const char* fileName, bool askOutput
     // once, and the file is never mapped, so that one cut short under the
     // check shows as a changed size, not as a fault. A regular file takes
     // one read and one more that finds its end.
+    // One more than the bound tells a larger file.
+    const std::size_t most = static_cast<std::size_t>(MostCheckedCharacters) + 1;
     std::size_t count = 0;
     int taken = 0;
     do
     {
         if (count == text.room)
         {
-            text.room = std::max({count * 2, std::size_t{MinimumRoom},
-                                  static_cast<std::size_t>(std::max(outcome.sizeBefore, 0LL)) + 1});
+            text.room =
+                std::min(most, std::max({count * 2, std::size_t{MinimumRoom},
+                                         static_cast<std::size_t>(std::max(outcome.sizeBefore, 0LL)) + 1}));
             // Left unfilled: only the characters read are ever looked at.
             std::unique_ptr<unsigned char[]> larger(new unsigned char[text.room]);
             std::copy_n(text.bytes.get(), count, larger.get());
@@ -249,7 +282,7 @@ LoadOutcome Load(const std::string& folder, const char* fileName, bool askOutput
         const int asked = static_cast<int>(std::min(text.room - count, std::size_t{MaximumRead}));
         outcome.number = platform.read(handle, text.bytes.get() + count, asked, taken);
         count += outcome.number == NoError && taken > 0 ? static_cast<std::size_t>(taken) : 0;
-    } while (outcome.number == NoError && taken > 0);
+    } while (outcome.number == NoError && taken > 0 && count < most);
     platform.close(handle);
     outcome.sizeAfter = RegularSize(name);
     outcome.characters = static_cast<long long>(count);
@@ -268,6 +301,11 @@ LoadOutcome Load(const std::string& folder, const char* fileName, bool askOutput
     if (outcome.number != NoError)
     {
         outcome.loaded = Loaded::NotRead;
+        return outcome;
+    }
+    if (count >= most)
+    {
+        outcome.loaded = Loaded::TooLarge;
         return outcome;
     }
     if (outcome.sizeBefore >= 0 &&

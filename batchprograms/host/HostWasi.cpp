@@ -1,5 +1,7 @@
 #include "batchprograms/host/Host.h"
 
+#include "common/Platform.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -33,6 +35,16 @@ int StopRequested()
     return 0;
 }
 
+Stop StopAsked()
+{
+    return StopNone;
+}
+
+int RunsDescriptorsAllow(int)
+{
+    return 1;
+}
+
 bool IdentifyFolder(const std::string&, FolderKey& key, std::string& why)
 {
     key = {};
@@ -40,10 +52,14 @@ bool IdentifyFolder(const std::string&, FolderKey& key, std::string& why)
     return false;
 }
 
-bool StartChild(const std::string&, const std::string&, Child&, std::string& why)
+Started StartChild(const std::string&, const std::string&, Child&, std::string& why)
 {
     why = "no program can be started here";
-    return false;
+    return Started::No;
+}
+
+void EndChild(const Child&, bool)
+{
 }
 
 // Checks go one at a time, here: the checker's state is this process's.
@@ -62,7 +78,7 @@ void EndChecker(Child&)
 {
 }
 
-int WaitForChild(Child*, int, bool, bool, int, Ending&)
+int WaitForChild(Child*, int, bool, Stop, int, Ending&)
 {
     return WaitedStop;
 }
@@ -109,6 +125,13 @@ std::string OutputBlocked(const std::string& prefix)
         return "output.txt is a folder";
     }
     return {};
+}
+
+// A pipe is opened as any file: WASI has no open that waits.
+int OpenPipe(const std::string& name, int& handle, bool& noWriter)
+{
+    noWriter = false;
+    return platform.openRead(name.c_str(), handle);
 }
 
 bool CanEnter(const std::string& folder, std::string& reason)

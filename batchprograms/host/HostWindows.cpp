@@ -1,6 +1,9 @@
 #include "batchprograms/host/Host.h"
 
+#include "common/Platform.h"
+
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
@@ -11,18 +14,39 @@ namespace
 {
 
 volatile LONG stopStatus = 0;
-// Set with the flag, so that a wait ends at once.
+volatile LONG stopStep = StopNone;
+// Set with each step of the stop, so that a wait ends at once; a wait that
+// ends by it takes it back.
 HANDLE stopEvent = nullptr;
 
+// A first Ctrl-C stops new runs; a second one, Ctrl-Break or the console's
+// closing ends the running ones too. Windows ends the process once the
+// handler of a closing returns, so that one waits here while the runs are
+// ended and the summary written.
 BOOL WINAPI OnConsoleEvent(DWORD event)
 {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
     {
         return FALSE;
     }
-    InterlockedExchange(&stopStatus, 130);
+    const LONG step = event == CTRL_C_EVENT && stopStep == StopNone ? StopNewRuns : StopRunning;
+    if (step > stopStep)
+    {
+        InterlockedExchange(&stopStatus, event == CTRL_CLOSE_EVENT ? 129 : 130);
+        InterlockedExchange(&stopStep, step);
+    }
     SetEvent(stopEvent);
+    if (event == CTRL_CLOSE_EVENT)
+    {
+        Sleep(INFINITE);
+    }
     return TRUE;
+}
+
+bool ShortOfResources(DWORD error)
+{
+    return error == ERROR_NO_SYSTEM_RESOURCES || error == ERROR_NOT_ENOUGH_MEMORY ||
+           error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_QUOTA;
 }
 
 std::string SystemMessage(DWORD error)
@@ -165,13 +189,23 @@ int MostRunsAtOnce()
 
 void CatchStopRequests()
 {
-    stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    stopEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 int StopRequested()
 {
     return static_cast<int>(InterlockedCompareExchange(&stopStatus, 0, 0));
+}
+
+Stop StopAsked()
+{
+    return static_cast<Stop>(InterlockedCompareExchange(&stopStep, 0, 0));
+}
+
+int RunsDescriptorsAllow(int)
+{
+    return INT_MAX;
 }
 
 bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why)
@@ -201,7 +235,7 @@ bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why)
     return true;
 }
 
-bool StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why)
+Started StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why)
 {
     // A pipe large enough for all the output kept, so that the child never
     // waits for the parent, which reads only once it has ended.
@@ -209,8 +243,9 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     HANDLE writer = nullptr;
     if (!CreatePipe(&reader, &writer, nullptr, 65536))
     {
-        why = "no pipe for the program's output: " + SystemMessage(GetLastError());
-        return false;
+        const DWORD error = GetLastError();
+        why = "no pipe for the program's output: " + SystemMessage(error);
+        return ShortOfResources(error) ? Started::NotNow : Started::No;
     }
     // Only this child inherits the writing end: the handle is inheritable
     // just while it starts.
@@ -234,11 +269,12 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     {
         CloseHandle(reader);
         why = WhyNotEntered(folder);
-        if (why.empty())
+        if (!why.empty())
         {
-            why = "the program could not be started: " + SystemMessage(error);
+            return Started::No;
         }
-        return false;
+        why = "the program could not be started: " + SystemMessage(error);
+        return ShortOfResources(error) ? Started::NotNow : Started::No;
     }
     CloseHandle(started.hThread);
     HANDLE wait = nullptr;
@@ -250,13 +286,21 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
         WaitForSingleObject(started.hProcess, INFINITE);
         CloseHandle(started.hProcess);
         CloseHandle(reader);
-        return false;
+        return Started::No;
     }
     RunEndings().waits[started.hProcess] = wait;
     child.process = reinterpret_cast<std::intptr_t>(started.hProcess);
     child.output = reinterpret_cast<std::intptr_t>(reader);
     child.printed.clear();
-    return true;
+    return Started::Yes;
+}
+
+void EndChild(const Child& child, bool now)
+{
+    if (child.process != 0)
+    {
+        TerminateProcess(reinterpret_cast<HANDLE>(child.process), now ? 137 : 143);
+    }
 }
 
 // Checks go one at a time, here: the checker's state is this process's.
@@ -275,8 +319,12 @@ void EndChecker(Child&)
 {
 }
 
-int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
+int WaitForChild(Child* children, int count, bool watchList, Stop stopSeen, int timeoutMs, Ending& ending)
 {
+    if (StopAsked() > stopSeen)
+    {
+        return WaitedStop;
+    }
     // A pipe cannot be waited for: the list is read when asked, and waits.
     if (watchList)
     {
@@ -285,7 +333,7 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
     int owner = -1;
     while (owner < 0)
     {
-        if (watchStop && StopRequested() != 0)
+        if (StopAsked() > stopSeen)
         {
             return WaitedStop;
         }
@@ -294,7 +342,7 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
         {
             const HANDLE handles[] = {RunEndings().event, stopEvent};
             const DWORD waited = WaitForMultipleObjects(
-                watchStop ? 2 : 1, handles, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+                2, handles, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
             if (waited != WAIT_OBJECT_0 && waited != WAIT_OBJECT_0 + 1)
             {
                 return WaitedTimeout;
@@ -472,6 +520,35 @@ std::string OutputBlocked(const std::string& prefix)
         }
     }
     return {};
+}
+
+FileKind KindOf(const std::string& name)
+{
+    struct _stat64 status;
+    if (StatusOf(name, status) != 0)
+    {
+        return FileKind::Missing;
+    }
+    switch (status.st_mode & _S_IFMT)
+    {
+    case _S_IFREG:
+        return FileKind::Regular;
+    case _S_IFIFO:
+        return FileKind::Pipe;
+    case _S_IFDIR:
+        return FileKind::Folder;
+    case _S_IFCHR:
+        return FileKind::Device;
+    default:
+        return FileKind::Other;
+    }
+}
+
+// A named pipe's open does not wait for a writer here.
+int OpenPipe(const std::string& name, int& handle, bool& noWriter)
+{
+    noWriter = false;
+    return platform.openRead(name.c_str(), handle);
 }
 
 bool CanEnter(const std::string& folder, std::string& reason)

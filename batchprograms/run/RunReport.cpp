@@ -331,13 +331,19 @@ std::string ReportText(const ReportLine& line)
     std::snprintf(seconds, sizeof seconds, "%.6f", line.seconds);
     out += ",\"seconds\":";
     out += seconds;
+    AppendMember(out, "program", line.program);
+    AppendMember(out, "version", line.version);
     out += "}\n";
     return out;
 }
 
-bool ParseReportLine(const std::string& text, std::string& folder, std::string& status)
+bool ParseReportLine(const std::string& text, std::string& folder, std::string& status, std::string* program)
 {
     JsonCursor cursor(text);
+    if (program != nullptr)
+    {
+        program->clear();
+    }
     bool haveFolder = false;
     bool haveStatus = false;
     if (!cursor.Take('{'))
@@ -369,6 +375,10 @@ bool ParseReportLine(const std::string& text, std::string& folder, std::string& 
                 {
                     status = value;
                     haveStatus = true;
+                }
+                else if (name == "program" && program != nullptr)
+                {
+                    *program = value;
                 }
             }
             else if (!cursor.Other())

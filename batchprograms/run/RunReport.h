@@ -33,6 +33,11 @@ struct ReportLine
     std::string meaning;
     std::string check;
     double seconds = 0;
+    // The program run and batchprograms' version.
+    std::string program;
+    std::string version;
+    // Ended by batchprograms: at its time limit or on a stop request.
+    bool ended = false;
 };
 
 // The bytes as a JSON string, quotes included.
@@ -41,8 +46,10 @@ std::string JsonString(const std::string& bytes);
 // The line of JSON for the folder, with its line end.
 std::string ReportText(const ReportLine& line);
 
-// The folder and status of a report line, whatever the order of its members
-// and however another tool escaped them; false for a line that is no JSON
-// object of strings, numbers, true, false and null. The status is given as
-// it stands, one of StatusName's or not.
-bool ParseReportLine(const std::string& text, std::string& folder, std::string& status);
+// The folder and status of a report line, and its program where asked (empty
+// for a line without one), whatever the order of its members and however
+// another tool escaped them; false for a line that is no JSON object of
+// strings, numbers, true, false and null. The status is given as it stands,
+// one of StatusName's or not.
+bool ParseReportLine(const std::string& text, std::string& folder, std::string& status,
+                     std::string* program = nullptr);
