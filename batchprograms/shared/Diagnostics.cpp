@@ -13,7 +13,10 @@ void Diagnose(std::FILE* to, const char* command, const std::string& what, const
         line.append(": ").append(why);
     }
     line += '\n';
+    // Whole and at once: a reader of standard error waits for the line, and
+    // the Windows C library holds a redirected stream's characters back.
     std::fputs(line.c_str(), to);
+    std::fflush(to);
 }
 
 int UsageError(const char* command, const std::string& what, const char* usage, std::FILE* to)
