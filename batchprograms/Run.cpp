@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -20,7 +22,7 @@ namespace
 {
 
 const char runUsage[] = "usage: batchprograms run PROGRAM [-j N] [--check] [--report FILE [--resume]] "
-                        "[--progress | --no-progress] FOLDER... | [-0] -\n";
+                        "[--shard K/N] [--progress | --no-progress] FOLDER... | [-0] -\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,6 +57,9 @@ struct RunOptions
     int progress = -1;
     std::vector<const char*> folders;
     Gate gate = nullptr;
+    // Share shardIndex of shardCount; the whole list when shardCount is 1.
+    std::uint64_t shardIndex = 0;
+    std::uint64_t shardCount = 1;
 };
 
 int RunUsageError(const std::string& why)
@@ -81,6 +86,42 @@ bool ParseJobs(const char* text, int& jobs)
     }
     jobs = static_cast<int>(value);
     return value > 0;
+}
+
+// The numbers K and N of "K/N", 0 <= K < N; false for anything else.
+bool ParseShard(const std::string& text, std::uint64_t& index, std::uint64_t& count)
+{
+    const std::size_t slash = text.find('/');
+    const auto number = [](const std::string& digits, std::uint64_t& value)
+    {
+        value = 0;
+        for (const char digit : digits)
+        {
+            if (digit < '0' || digit > '9' || value > 1000000000)
+            {
+                return false;
+            }
+            value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+        }
+        return !digits.empty();
+    };
+    return slash != std::string::npos && number(text.substr(0, slash), index) &&
+           number(text.substr(slash + 1), count) && index < count;
+}
+
+// The share of a folder: the 64-bit FNV-1a hash of its name's bytes, as the
+// list gives it, modulo the count of shares. Never its place in the list, so
+// that tasks given the list in any order, or a list with folders added or
+// removed, each keep the same folders.
+std::uint64_t ShareOf(const std::string& folder, std::uint64_t count)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const char byte : folder)
+    {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001B3ull;
+    }
+    return hash % count;
 }
 
 // The value of an option given as "--name VALUE", "--name=VALUE" or, for a
@@ -174,6 +215,18 @@ bool ParseOptions(int argc, char** argv, RunOptions& options, std::string& why)
                 return false;
             }
         }
+        else if (OptionValue(argc, argv, index, "--shard", value, why))
+        {
+            if (!why.empty())
+            {
+                return false;
+            }
+            if (!ParseShard(value, options.shardIndex, options.shardCount))
+            {
+                why = "--shard takes K/N, share K of N, 0 <= K < N, not '" + value + "'";
+                return false;
+            }
+        }
         else if (OptionValue(argc, argv, index, "--report", value, why))
         {
             if (!why.empty())
@@ -214,6 +267,20 @@ bool ParseOptions(int argc, char** argv, RunOptions& options, std::string& why)
     return true;
 }
 
+// The processors that Slurm gave the task, where it says, since a node that
+// does not bind tasks to processors lets each see all of them; else those
+// this process may use.
+int DefaultJobs()
+{
+    const char* given = std::getenv("SLURM_CPUS_PER_TASK");
+    int jobs = 0;
+    if (given != nullptr && ParseJobs(given, jobs))
+    {
+        return jobs;
+    }
+    return UsableProcessors();
+}
+
 struct FolderKeyHash
 {
     std::size_t operator()(const FolderKey& key) const
@@ -232,6 +299,10 @@ class FolderList
   public:
     explicit FolderList(const RunOptions& options) : options(options)
     {
+        for (const char* folder : options.folders)
+        {
+            argumentsInShare += InShare(folder) ? 1 : 0;
+        }
     }
 
     enum Taken
@@ -241,7 +312,24 @@ class FolderList
         End,
     };
 
+    // The next folder of this process's share.
     Taken Take(std::string& folder)
+    {
+        for (;;)
+        {
+            const Taken taken = TakeNamed(folder);
+            if (taken != Got || InShare(folder))
+            {
+                return taken;
+            }
+            if (options.fromInput)
+            {
+                --named;
+            }
+        }
+    }
+
+    Taken TakeNamed(std::string& folder)
     {
         if (!options.fromInput)
         {
@@ -282,6 +370,11 @@ class FolderList
         }
     }
 
+    bool InShare(const std::string& folder) const
+    {
+        return options.shardCount == 1 || ShareOf(folder, options.shardCount) == options.shardIndex;
+    }
+
     // Reads the next block of the list; false, with why, on a failure.
     bool Fill(std::string& why)
     {
@@ -296,12 +389,13 @@ class FolderList
         return true;
     }
 
-    // The count of folders named, once the whole list is known; -1 before.
+    // The count of folders of the share named, once the whole list is known;
+    // -1 before.
     long Total() const
     {
         if (!options.fromInput)
         {
-            return static_cast<long>(options.folders.size());
+            return argumentsInShare;
         }
         return atEnd && start == pending.size() ? named : -1;
     }
@@ -313,100 +407,52 @@ class FolderList
     std::size_t start = 0;
     bool atEnd = false;
     long named = 0;
+    long argumentsInShare = 0;
 };
 
 // Where run stands, for the progress line and the summary.
-struct Tally
+struct Tally : ReportTally
 {
-    long ok = 0;
-    long failed = 0;
-    long held = 0;
     long namedAgain = 0;
     long doneBefore = 0;
-    // Failed runs by exit code, and folders not run (key -1).
-    std::map<int, std::pair<long, std::string>> failures;
-    std::vector<std::string> firstFailed;
-    std::vector<std::string> firstHeld;
 };
-
-constexpr std::size_t FirstFailedShown = 5;
 
 // The folders already ok in the report, for --resume; false, with why, when
 // the report cannot be read or is none. Sets endsMidLine when its last line
 // has no line end, so that the next line starts on a line of its own.
 bool ReadDone(const std::string& name, FolderSet& done, bool& endsMidLine, std::string& why)
 {
-    std::FILE* report = std::fopen(name.c_str(), "rb");
-    if (report == nullptr)
+    ReportRead read;
+    const auto take = [&](const ReportLine& line)
     {
-        if (errno == ENOENT)
-        {
-            return true;
-        }
-        why = "cannot read the report " + name + " to resume: " + std::strerror(errno);
-        return false;
-    }
-    std::string line;
-    long lines = 0;
-    long parsed = 0;
-    long badLine = 0;
-    const auto take = [&]
-    {
-        ++lines;
-        std::string folder;
-        std::string status;
-        if (!ParseReportLine(line, folder, status))
-        {
-            badLine = badLine == 0 ? lines : badLine;
-            return;
-        }
-        ++parsed;
         FolderKey key;
         std::string unused;
-        if (status == "ok" && IdentifyFolder(folder, key, unused))
+        if (line.status == "ok" && IdentifyFolder(line.folder, key, unused))
         {
             done.insert(key);
         }
     };
-    char block[65536];
-    std::size_t taken = 0;
-    while ((taken = std::fread(block, 1, sizeof block, report)) > 0)
+    if (!ReadReportFile(name, take, read, why))
     {
-        for (std::size_t at = 0; at < taken; ++at)
+        if (read.missing)
         {
-            if (block[at] != '\n')
-            {
-                line += block[at];
-                continue;
-            }
-            take();
-            line.clear();
+            return true;
         }
-    }
-    const bool failed = std::ferror(report) != 0;
-    const int error = errno;
-    std::fclose(report);
-    if (failed)
-    {
-        why = "cannot read the report " + name + " to resume: " + std::strerror(error);
+        why = "cannot read the report " + name + " to resume: " + why;
         return false;
     }
-    endsMidLine = !line.empty();
-    if (endsMidLine)
+    endsMidLine = read.endsMidLine;
+    if (read.lines > 0 && read.parsed == 0)
     {
-        take();
-    }
-    if (lines > 0 && parsed == 0)
-    {
-        why = name + " is no report of batchprograms run: its line " + std::to_string(badLine) +
+        why = name + " is no report of batchprograms run: its line " + std::to_string(read.firstBad) +
               " is no report line";
         return false;
     }
-    if (badLine != 0)
+    if (read.firstBad != 0)
     {
         std::fprintf(stderr,
                      "batchprograms run: %s: %ld of its %ld lines are no report lines, the first line %ld\n",
-                     name.c_str(), lines - parsed, lines, badLine);
+                     name.c_str(), read.lines - read.parsed, read.lines, read.firstBad);
     }
     return true;
 }
@@ -680,33 +726,7 @@ class Runner
 
     void Record(const ReportLine& line)
     {
-        if (line.status == "ok")
-        {
-            ++tally.ok;
-        }
-        else if (line.status == "held")
-        {
-            ++tally.held;
-            if (tally.firstHeld.size() < FirstFailedShown)
-            {
-                tally.firstHeld.push_back(line.check);
-            }
-        }
-        else
-        {
-            ++tally.failed;
-            auto& group = tally.failures[line.exitCode];
-            ++group.first;
-            if (group.second.empty())
-            {
-                group.second = line.meaning;
-            }
-            if (tally.firstFailed.size() < FirstFailedShown)
-            {
-                tally.firstFailed.push_back(line.folder + ": " +
-                                            (line.error.empty() ? line.meaning : line.error));
-            }
-        }
+        tally.Count(line);
         if (report < 0 || reportFailed)
         {
             return;
@@ -773,45 +793,20 @@ class Runner
     void PrintSummary()
     {
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        std::fprintf(stderr, "batchprograms run: %ld ok, %ld failed, %ld held, in %.2f s\n", tally.ok,
-                     tally.failed, tally.held, seconds);
-        for (const auto& [exitCode, group] : tally.failures)
-        {
-            if (exitCode < 0)
-            {
-                std::fprintf(stderr, "  %ld not run; the first: %s\n", group.first, group.second.c_str());
-            }
-            else
-            {
-                std::fprintf(stderr, "  %ld with error %03d: %s\n", group.first, exitCode,
-                             group.second.c_str());
-            }
-        }
+        char head[160];
+        std::snprintf(head, sizeof head, "batchprograms run: %ld ok, %ld failed, %ld held, in %.2f s",
+                      tally.ok, tally.failed, tally.held, seconds);
+        std::vector<std::string> notes;
         if (tally.doneBefore > 0)
         {
-            std::fprintf(stderr, "  %ld ok before, in %s, not run again\n", tally.doneBefore,
-                         options.report.c_str());
+            notes.push_back(std::to_string(tally.doneBefore) + " ok before, in " + options.report +
+                            ", not run again");
         }
         if (tally.namedAgain > 0)
         {
-            std::fprintf(stderr, "  %ld named more than once, run once\n", tally.namedAgain);
+            notes.push_back(std::to_string(tally.namedAgain) + " named more than once, run once");
         }
-        if (!tally.firstFailed.empty())
-        {
-            std::fprintf(stderr, "first failed:\n");
-            for (const std::string& failed : tally.firstFailed)
-            {
-                std::fprintf(stderr, "  %s\n", failed.c_str());
-            }
-        }
-        if (!tally.firstHeld.empty())
-        {
-            std::fprintf(stderr, "first held:\n");
-            for (const std::string& held : tally.firstHeld)
-            {
-                std::fprintf(stderr, "  %s\n", held.c_str());
-            }
-        }
+        PrintTally(stderr, head, tally, notes);
         if (StopRequested() != 0)
         {
             std::fprintf(stderr, "stopped: the runs started have ended, no other was started%s\n",
@@ -860,7 +855,7 @@ int RunCommand(int argc, char** argv)
     }
     if (options.jobs == 0)
     {
-        options.jobs = UsableProcessors();
+        options.jobs = DefaultJobs();
     }
     options.jobs = std::min(options.jobs, MostRunsAtOnce());
     Runner runner(options, program);
