@@ -244,6 +244,14 @@ int ReportCommand(int argc, char** argv)
             return ReportUsageError("the list " + options.expect +
                                     " holds a NUL: -0 reads a list ended by NUL");
         }
+        // And a list that -0 reads as one name of many lines was meant to be
+        // read without it.
+        if (options.nulSeparated && bytes.find('\0') == std::string::npos &&
+            bytes.find('\n') != std::string::npos)
+        {
+            return ReportUsageError("the list " + options.expect +
+                                    " holds line ends and no NUL: without -0 it is read one folder a line");
+        }
         expected = SplitList(bytes, options.nulSeparated);
     }
     Joined joined;

@@ -139,6 +139,10 @@ printf '%s\0' bad two lost | cmp -s - again0 || fail "expect: --failed -0 lists 
 code=$?
 [ "$code" = 2 ] || fail "expect: a list of lines holding NUL: exit status $code, expected 2"
 grep -q -- '-0' err || fail "expect: a list of lines holding NUL does not name -0: $(cat err)"
+"${batchprograms[@]}" report -0 --expect list report.jsonl >out 2>err
+code=$?
+[ "$code" = 2 ] || fail "expect: a list of lines read with -0: exit status $code, expected 2"
+grep -q 'without -0' err || fail "expect: a list of lines read with -0 does not say so: $(cat err)"
 "${batchprograms[@]}" report --expect - report.jsonl <list | tr -d '\r' | grep -q ', 2 not run$' ||
     fail "expect: the list on standard input is not read"
 # Fixed and run again from the list of --failed, the join ends 0.

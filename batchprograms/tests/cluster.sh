@@ -1,0 +1,276 @@
+#!/usr/bin/env bash
+# The README's Slurm recipe on a real cluster of three slurmd nodes on this
+# machine: cluster.sh BIN SOURCE [CROSSCOMPILING]
+# munged, slurmctld and three slurmd run in a network namespace of the test's
+# own, with their files in its scratch folder. An array of tasks runs
+# batchprograms run --shard over 3000 folders, a few bad and, where run has
+# --timeout, one that hangs; one task is cancelled in the middle of its share
+# and requeued, and continues with --resume. The shares must be those of the
+# hash rule, disjoint and complete, no folder run twice, report --expect 1;
+# then a second array over report --failed -0, after the bad folders are
+# fixed, makes report --expect 0, and every output.txt is that of a direct
+# run. Skips (77) where namespaces or Slurm are not there.
+set -u
+bin=$(cd "$1" && pwd)
+source "$2/batchprograms/tests/namespace.sh"
+if [ "${3:-}" = TRUE ]; then
+    echo "skipped: a cross build's programs do not run on this machine's nodes"
+    exit 77
+fi
+
+reason=$(namespace_unavailable munged slurmctld slurmd sbatch squeue scontrol scancel sinfo)
+if [ -n "$reason" ]; then
+    echo "skipped: $reason"
+    exit 77
+fi
+
+failed=0
+fail() {
+    echo "$*"
+    failed=1
+}
+scratch=$(mktemp -d)
+trap 'stop_namespaces; rm -rf "$scratch"' EXIT
+namespace=bp-cluster-$$-$RANDOM
+if ! make_namespace "$namespace" 10.231.0.1; then
+    echo "skipped: no network namespace can be made here"
+    exit 77
+fi
+ns() { in_namespace "$namespace" "$@"; }
+
+# The cluster: munged with a key and socket of its own, slurmctld, slurmd as
+# the nodes n1 to n3 on ports of their own.
+slurm=$scratch/slurm
+mkdir -p "$slurm"/{munge,ctld,log} "$slurm"/spool/{n1,n2,n3}
+chmod 700 "$slurm/munge"
+head -c 1024 /dev/urandom >"$slurm/munge/key"
+chmod 400 "$slurm/munge/key"
+owns_pid_file "$slurm/munge/pid"
+ns munged --force --key-file="$slurm/munge/key" --socket="$slurm/munge/sock" --pid-file="$slurm/munge/pid" \
+    --log-file="$slurm/log/munged.log" --seed-file="$slurm/munge/seed" || {
+    fail "munged did not start: $(cat "$slurm/log/munged.log")"
+    exit 1
+}
+host=$(hostname)
+cat >"$slurm/slurm.conf" <<CONF
+ClusterName=bptest
+SlurmctldHost=$host(127.0.0.1)
+SlurmctldPort=16817
+SlurmdPort=17001
+AuthType=auth/munge
+CredType=cred/munge
+AuthInfo=socket=$slurm/munge/sock
+SlurmUser=root
+SlurmdUser=root
+StateSaveLocation=$slurm/ctld
+SlurmdSpoolDir=$slurm/spool/%n
+SlurmctldPidFile=$slurm/ctld/slurmctld.pid
+SlurmdPidFile=$slurm/spool/%n/slurmd.pid
+SlurmctldLogFile=$slurm/log/slurmctld.log
+SlurmdLogFile=$slurm/log/slurmd-%n.log
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+SchedulerParameters=batch_sched_delay=0
+SchedulerType=sched/backfill
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+ReturnToService=2
+MpiDefault=none
+JobCompType=jobcomp/none
+AccountingStorageType=accounting_storage/none
+KillWait=5
+NodeName=n1 NodeHostname=$host NodeAddr=127.0.0.1 Port=17001 CPUs=2 State=UNKNOWN
+NodeName=n2 NodeHostname=$host NodeAddr=127.0.0.1 Port=17002 CPUs=2 State=UNKNOWN
+NodeName=n3 NodeHostname=$host NodeAddr=127.0.0.1 Port=17003 CPUs=2 State=UNKNOWN
+PartitionName=batch Nodes=n1,n2,n3 Default=YES MaxTime=INFINITE State=UP
+CONF
+export SLURM_CONF=$slurm/slurm.conf
+owns_pid_file "$slurm/ctld/slurmctld.pid"
+ns slurmctld -f "$SLURM_CONF" || fail "slurmctld did not start"
+for node in n1 n2 n3; do
+    owns_pid_file "$slurm/spool/$node/slurmd.pid"
+    ns slurmd -f "$SLURM_CONF" -N $node || fail "slurmd $node did not start"
+done
+idle() {
+    [ "$(ns sinfo -h -N -o '%N %t' 2>/dev/null | grep -c ' idle$')" = 3 ]
+}
+if ! wait_for 60 idle; then
+    fail "the three nodes are not idle after 60 s: $(ns sinfo -N 2>&1)"
+    tail -20 "$slurm"/log/*.log
+    exit 1
+fi
+
+# The state of a job or array task in any state, or nothing.
+state_of() {
+    ns squeue -h -t all -j "$1" -o %T 2>/dev/null | head -1
+}
+# True when no task of the job is pending, running or ending.
+ended() {
+    [ -z "$(ns squeue -h -j "$1" -o %T 2>/dev/null)" ]
+}
+# Waits for the whole job to end; false after the bound.
+wait_job() {
+    wait_for "$2" ended "$1" || {
+        fail "job $1 has not ended after $2 s: $(ns squeue -j "$1" 2>&1)"
+        return 1
+    }
+}
+
+# The share of a name under the rule of --shard: the 64-bit FNV-1a hash of
+# its bytes modulo the count, in bash's signed 64-bit arithmetic, the modulo
+# taken of the hash as unsigned.
+share_of() {
+    local name=$1 count=$2 hash=-3750763034362895579 index byte
+    for ((index = 0; index < ${#name}; ++index)); do
+        printf -v byte %d "'${name:index:1}"
+        hash=$(((hash ^ byte) * 1099511628211))
+    done
+    echo $(((((hash >> 1) & 0x7FFFFFFFFFFFFFFF) % count * 2 + (hash & 1)) % count))
+}
+
+# The folders: 3000 numbers for toroman; their direct runs in a copy are the
+# outputs every run must give.
+jobs=$scratch/jobs
+mkdir -p "$jobs" && cd "$jobs" || exit 1
+total=3000
+for number in $(seq 1 $total); do
+    name=$(printf 'f%04d' "$number")
+    mkdir "$name"
+    printf '%d\r\n' "$number" >"$name/input.txt"
+done
+printf '%s\0' f* >"$scratch/list"
+cp -r "$jobs" "$scratch/direct"
+(cd "$scratch/direct" && printf '%s\0' f* | xargs -0 -P 8 -I{} sh -c 'cd "$1" && "$2/toroman"' sh {} "$bin")
+tasks=6
+share_list=$scratch/shares
+for name in f*; do
+    echo "$(share_of "$name" $tasks) $name"
+done >"$share_list"
+# A few bad folders; the gate, a FIFO that holds its run until the test
+# writes to it, in the middle of its task's share; where run has --timeout,
+# a folder that hangs (a FIFO that no one writes), in another share.
+bad=(f0100 f0777 f1234 f2500 f2999)
+for name in "${bad[@]}"; do printf 'x\r\n' >"$name/input.txt"; done
+gate=f1500
+gate_task=$(share_of $gate $tasks)
+rm "$gate/input.txt" && mkfifo "$gate/input.txt"
+timeout_option=()
+hang=
+if "$bin/batchprograms" run --help | grep -q -- --timeout; then
+    timeout_option=(--timeout 10)
+    for hang in f2000 f2001 f2002 f2003 f2004 f2005 f2006; do
+        [ "$(share_of $hang $tasks)" != "$gate_task" ] && break
+    done
+    rm "$hang/input.txt" && mkfifo "$hang/input.txt"
+else
+    echo "run has no --timeout yet: no folder that hangs"
+fi
+
+# The README's script: the share of this task of N, N given, never taken
+# from SLURM_ARRAY_TASK_COUNT; a requeued task resumes its own report.
+cat >"$scratch/array.sh" <<'SCRIPT'
+#!/bin/bash
+# array.sh N LIST REPORTS [OPTION...]
+count=$1 list=$2 reports=$3
+shift 3
+mkdir -p "$reports"
+batchprograms run toroman --no-progress -0 "$@" --shard "$SLURM_ARRAY_TASK_ID/$count" --resume \
+    --report "$reports/task-$SLURM_ARRAY_TASK_ID.jsonl" - <"$list"
+echo "ended $?"
+SCRIPT
+mkdir "$scratch/out"
+export PATH=$bin:$PATH
+submit() {
+    ns sbatch --parsable --requeue --open-mode=append --chdir="$jobs" --output="$scratch/out/%A_%a.out" "$@"
+}
+# One processor a task, so that each runs one folder at a time (-j from
+# SLURM_CPUS_PER_TASK) and the gate holds the rest of its share.
+job=$(submit --array=0-$((tasks - 1)) --cpus-per-task=1 "$scratch/array.sh" $tasks "$scratch/list" \
+    "$scratch/reports" "${timeout_option[@]}")
+[ -n "$job" ] || {
+    fail "sbatch gave no job"
+    exit 1
+}
+gate_report=$scratch/reports/task-$gate_task.jsonl
+before_gate=$(awk -v task="$gate_task" -v gate=$gate '$1 == task && $2 == gate { exit } $1 == task { ++count } END { print count + 0 }' "$share_list")
+share_size=$(awk -v task="$gate_task" '$1 == task' "$share_list" | wc -l)
+at_gate() {
+    [ -f "$gate_report" ] && [ "$(wc -l <"$gate_report")" -ge "$before_gate" ]
+}
+wait_for 60 at_gate || fail "the gate's task did not reach the gate in 60 s: $(ns squeue -j "$job" 2>&1)"
+# Cancelled with the gate's run in flight: Slurm sends SIGTERM, and SIGKILL
+# after KillWait (5 s) to a task that has not ended by then; either way the
+# report holds every folder that ended, and the gate's run ended none.
+ns scancel "$job"_"$gate_task"
+cancelled() {
+    case $(state_of "$job"_"$gate_task") in PENDING | RUNNING | COMPLETING | "") return 1 ;; esac
+}
+wait_for 30 cancelled || fail "the cancelled task did not end in 30 s: $(state_of "$job"_"$gate_task")"
+lines=$(wc -l <"$gate_report")
+[ "$lines" -ge "$before_gate" ] && [ "$lines" -le $((before_gate + 1)) ] && [ "$lines" -lt "$share_size" ] ||
+    fail "cancel: the task's report has $lines lines, its share $share_size, $before_gate before the gate"
+rm "$gate/input.txt" && printf '1500\r\n' >"$gate/input.txt"
+ns scontrol requeue "$job"_"$gate_task" || fail "scontrol requeue failed"
+ns scontrol update JobId="$job"_"$gate_task" StartTime=now || fail "scontrol update StartTime=now failed"
+finished() {
+    case $(state_of "$job"_"$gate_task") in COMPLETED | FAILED) return 0 ;; esac
+    return 1
+}
+wait_for 90 finished || fail "the requeued task did not end in 90 s: $(state_of "$job"_"$gate_task")"
+wait_job "$job" 90
+
+# The shares: each task's report holds its share under the hash rule, in
+# the order of the list; together disjoint and complete; no folder run twice
+# (a folder run again has only failed lines before its last), with the
+# requeued task's lines after the cancel appended to its first.
+for task in $(seq 0 $((tasks - 1))); do
+    report=$scratch/reports/task-$task.jsonl
+    sed -E 's/^\{"folder":"([^"]*)".*/\1/' "$report" | awk '!seen[$0]++' >"$scratch/ran-$task"
+    awk -v task="$task" '$1 == task { print $2 }' "$share_list" >"$scratch/share-$task"
+    cmp -s "$scratch/ran-$task" "$scratch/share-$task" ||
+        fail "task $task: its report's folders are not its share: $(diff "$scratch/share-$task" "$scratch/ran-$task" | head -5)"
+    twice=$(awk '{ folder = $0; sub(/^\{"folder":"/, "", folder); sub(/".*/, "", folder) }
+        ok[folder] { print folder } /"status":"ok"/ { ok[folder] = 1 }' "$report")
+    [ -z "$twice" ] && continue
+    fail "task $task: run again after an ok line: $twice"
+done
+sort "$scratch"/ran-* | uniq -d >"$scratch/doubles"
+[ -s "$scratch/doubles" ] && fail "shares: folders in two tasks: $(head -3 "$scratch/doubles")"
+cmp -s <(sort "$scratch"/ran-*) <(tr "\0" "\n" <"$scratch/list" | sort) || fail "shares: the tasks do not cover the list"
+grep -c '^ended' "$scratch"/out/*_"$gate_task".out >/dev/null || fail "the requeued task did not end its script"
+
+# The join: the bad folders (and the hanging one) failed, no folder not run.
+expected_failed=$(printf '%s\n' "${bad[@]}" $hang | sort)
+reports=("$scratch"/reports/task-*.jsonl)
+batchprograms report -0 --expect "$scratch/list" "${reports[@]}" >"$scratch/summary"
+code=$?
+[ "$code" = 1 ] || fail "report --expect after the first array: exit status $code, expected 1"
+failures=$(printf '%s\n' "${bad[@]}" $hang | grep -c .)
+head -1 "$scratch/summary" | grep -qx "batchprograms report: $((total - failures)) ok, $failures failed, 0 held, 0 not run" ||
+    fail "report --expect after the first array: $(cat "$scratch/summary")"
+batchprograms report --failed -0 --expect "$scratch/list" "${reports[@]}" >"$scratch/again"
+[ "$(tr '\0' '\n' <"$scratch/again" | sort)" = "$expected_failed" ] ||
+    fail "report --failed: $(tr '\0' ' ' <"$scratch/again" | head -c 300), expected $(echo $expected_failed)"
+
+# Fixed, and run again as a second array over report --failed -0.
+for name in "${bad[@]}" $hang; do
+    rm "$name/input.txt" && cp "$scratch/direct/$name/input.txt" "$name/input.txt"
+done
+second=$(submit --array=0-2 --cpus-per-task=2 "$scratch/array.sh" 3 "$scratch/again" "$scratch/reports2")
+wait_job "$second" 90
+batchprograms report -0 --expect "$scratch/list" "${reports[@]}" "$scratch"/reports2/task-*.jsonl >"$scratch/summary"
+code=$?
+[ "$code" = 0 ] || fail "report --expect after the second array: exit status $code, expected 0: $(cat "$scratch/summary")"
+head -1 "$scratch/summary" | grep -qx "batchprograms report: $total ok, 0 failed, 0 held, 0 not run" ||
+    fail "report --expect after the second array: $(cat "$scratch/summary")"
+[ "$(cat "$scratch"/reports2/*.jsonl | wc -l)" = "$failures" ] ||
+    fail "the second array ran $(cat "$scratch"/reports2/*.jsonl | wc -l) folders, expected $failures"
+
+# Every output.txt is that of a direct run.
+diff -r "$scratch/direct" "$jobs" >"$scratch/differences" ||
+    fail "outputs that differ from a direct run: $(head -5 "$scratch/differences")"
+if [ "$failed" != 0 ]; then
+    tail -n 5 "$scratch"/out/*.out | head -c 3000
+    tail -20 "$slurm/log/slurmctld.log"
+fi
+exit $failed
