@@ -13,6 +13,7 @@
 set -u
 bin=$(cd "$1" && pwd)
 source "$2/batchprograms/tests/namespace.sh"
+source "$2/batchprograms/tests/slurm.sh"
 if [ "${3:-}" = TRUE ]; then
     echo "skipped: a cross build's programs do not run on this machine's nodes"
     exit 77
@@ -38,79 +39,22 @@ if ! make_namespace "$namespace" 10.231.0.1; then
 fi
 ns() { in_namespace "$namespace" "$@"; }
 
-# The cluster: munged with a key and socket of its own, slurmctld, slurmd as
-# the nodes n1 to n3 on ports of their own.
+# The cluster, its files under the scratch folder.
 slurm=$scratch/slurm
-mkdir -p "$slurm"/{munge,ctld,log} "$slurm"/spool/{n1,n2,n3}
-chmod 700 "$slurm/munge"
-head -c 1024 /dev/urandom >"$slurm/munge/key"
-chmod 400 "$slurm/munge/key"
-owns_pid_file "$slurm/munge/pid"
-ns munged --force --key-file="$slurm/munge/key" --socket="$slurm/munge/sock" --pid-file="$slurm/munge/pid" \
-    --log-file="$slurm/log/munged.log" --seed-file="$slurm/munge/seed" || {
-    fail "munged did not start: $(cat "$slurm/log/munged.log")"
+# Not in a subshell, which would keep the pid files from the trap.
+start_cluster "$slurm" "$namespace" >"$scratch/why" || {
+    fail "$(cat "$scratch/why")"
+    tail -n 20 "$slurm"/log/*.log
     exit 1
 }
-host=$(hostname)
-cat >"$slurm/slurm.conf" <<CONF
-ClusterName=bptest
-SlurmctldHost=$host(127.0.0.1)
-SlurmctldPort=16817
-SlurmdPort=17001
-AuthType=auth/munge
-CredType=cred/munge
-AuthInfo=socket=$slurm/munge/sock
-SlurmUser=root
-SlurmdUser=root
-StateSaveLocation=$slurm/ctld
-SlurmdSpoolDir=$slurm/spool/%n
-SlurmctldPidFile=$slurm/ctld/slurmctld.pid
-SlurmdPidFile=$slurm/spool/%n/slurmd.pid
-SlurmctldLogFile=$slurm/log/slurmctld.log
-SlurmdLogFile=$slurm/log/slurmd-%n.log
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-SchedulerParameters=batch_sched_delay=0
-SchedulerType=sched/backfill
-SelectType=select/cons_tres
-SelectTypeParameters=CR_CPU
-ReturnToService=2
-MpiDefault=none
-JobCompType=jobcomp/none
-AccountingStorageType=accounting_storage/none
-KillWait=5
-NodeName=n1 NodeHostname=$host NodeAddr=127.0.0.1 Port=17001 CPUs=2 State=UNKNOWN
-NodeName=n2 NodeHostname=$host NodeAddr=127.0.0.1 Port=17002 CPUs=2 State=UNKNOWN
-NodeName=n3 NodeHostname=$host NodeAddr=127.0.0.1 Port=17003 CPUs=2 State=UNKNOWN
-PartitionName=batch Nodes=n1,n2,n3 Default=YES MaxTime=INFINITE State=UP
-CONF
-export SLURM_CONF=$slurm/slurm.conf
-owns_pid_file "$slurm/ctld/slurmctld.pid"
-ns slurmctld -f "$SLURM_CONF" || fail "slurmctld did not start"
-for node in n1 n2 n3; do
-    owns_pid_file "$slurm/spool/$node/slurmd.pid"
-    ns slurmd -f "$SLURM_CONF" -N $node || fail "slurmd $node did not start"
-done
-idle() {
-    [ "$(ns sinfo -h -N -o '%N %t' 2>/dev/null | grep -c ' idle$')" = 3 ]
-}
-if ! wait_for 60 idle; then
-    fail "the three nodes are not idle after 60 s: $(ns sinfo -N 2>&1)"
-    tail -20 "$slurm"/log/*.log
-    exit 1
-fi
 
 # The state of a job or array task in any state, or nothing.
 state_of() {
     ns squeue -h -t all -j "$1" -o %T 2>/dev/null | head -1
 }
-# True when no task of the job is pending, running or ending.
-ended() {
-    [ -z "$(ns squeue -h -j "$1" -o %T 2>/dev/null)" ]
-}
 # Waits for the whole job to end; false after the bound.
 wait_job() {
-    wait_for "$2" ended "$1" || {
+    wait_for "$2" job_ended "$1" || {
         fail "job $1 has not ended after $2 s: $(ns squeue -j "$1" 2>&1)"
         return 1
     }
@@ -256,15 +200,18 @@ batchprograms report --failed -0 --expect "$scratch/list" "${reports[@]}" >"$scr
 for name in "${bad[@]}" $hang; do
     rm "$name/input.txt" && cp "$scratch/direct/$name/input.txt" "$name/input.txt"
 done
-second=$(submit --array=0-2 --cpus-per-task=2 "$scratch/array.sh" 3 "$scratch/again" "$scratch/reports2")
+# The same tasks' shares of the shorter list, appended to their reports.
+lines_before=$(cat "${reports[@]}" | wc -l)
+second=$(submit --array=0-$((tasks - 1)) --cpus-per-task=2 "$scratch/array.sh" $tasks "$scratch/again" \
+    "$scratch/reports")
 wait_job "$second" 90
-batchprograms report -0 --expect "$scratch/list" "${reports[@]}" "$scratch"/reports2/task-*.jsonl >"$scratch/summary"
+batchprograms report -0 --expect "$scratch/list" "${reports[@]}" >"$scratch/summary"
 code=$?
 [ "$code" = 0 ] || fail "report --expect after the second array: exit status $code, expected 0: $(cat "$scratch/summary")"
 head -1 "$scratch/summary" | grep -qx "batchprograms report: $total ok, 0 failed, 0 held, 0 not run" ||
     fail "report --expect after the second array: $(cat "$scratch/summary")"
-[ "$(cat "$scratch"/reports2/*.jsonl | wc -l)" = "$failures" ] ||
-    fail "the second array ran $(cat "$scratch"/reports2/*.jsonl | wc -l) folders, expected $failures"
+ran=$(($(cat "${reports[@]}" | wc -l) - lines_before))
+[ "$ran" = "$failures" ] || fail "the second array ran $ran folders, expected $failures"
 
 # Every output.txt is that of a direct run.
 diff -r "$scratch/direct" "$jobs" >"$scratch/differences" ||
