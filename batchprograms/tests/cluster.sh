@@ -111,16 +111,17 @@ else
 fi
 
 # The README's script: the share of this task of N, N given, never taken
-# from SLURM_ARRAY_TASK_COUNT; a requeued task resumes its own report.
+# from SLURM_ARRAY_TASK_COUNT; a requeued task resumes its own report. exec,
+# so that Slurm's signals reach run itself: a shell in between dies at
+# SIGTERM, and Slurm's process tracking loses run and its runs with it.
 cat >"$scratch/array.sh" <<'SCRIPT'
 #!/bin/bash
 # array.sh N LIST REPORTS [OPTION...]
 count=$1 list=$2 reports=$3
 shift 3
 mkdir -p "$reports"
-batchprograms run toroman --no-progress -0 "$@" --shard "$SLURM_ARRAY_TASK_ID/$count" --resume \
+exec batchprograms run toroman --no-progress -0 "$@" --shard "$SLURM_ARRAY_TASK_ID/$count" --resume \
     --report "$reports/task-$SLURM_ARRAY_TASK_ID.jsonl" - <"$list"
-echo "ended $?"
 SCRIPT
 mkdir "$scratch/out"
 export PATH=$bin:$PATH
@@ -150,17 +151,42 @@ cancelled() {
     case $(state_of "$job"_"$gate_task") in PENDING | RUNNING | COMPLETING | "") return 1 ;; esac
 }
 wait_for 30 cancelled || fail "the cancelled task did not end in 30 s: $(state_of "$job"_"$gate_task")"
+# Slurm calls the task cancelled before its processes end (by SIGKILL after
+# KillWait when SIGTERM does not end them): wait for them, found by the job
+# id in their environment, so that no run of the cancelled task is left when
+# the requeued one starts.
+raw_job=$(ns squeue -h -t all -j "$job"_"$gate_task" -o %A)
+gone() {
+    local pid
+    for pid in $(ip netns pids "$namespace"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "SLURM_JOB_ID=$raw_job" && return 1
+    done
+    return 0
+}
+wait_for 30 gone || fail "the cancelled task's processes are there after 30 s"
 lines=$(wc -l <"$gate_report")
 [ "$lines" -ge "$before_gate" ] && [ "$lines" -le $((before_gate + 1)) ] && [ "$lines" -lt "$share_size" ] ||
     fail "cancel: the task's report has $lines lines, its share $share_size, $before_gate before the gate"
 rm "$gate/input.txt" && printf '1500\r\n' >"$gate/input.txt"
-ns scontrol requeue "$job"_"$gate_task" || fail "scontrol requeue failed"
-ns scontrol update JobId="$job"_"$gate_task" StartTime=now || fail "scontrol update StartTime=now failed"
 finished() {
     case $(state_of "$job"_"$gate_task") in COMPLETED | FAILED) return 0 ;; esac
     return 1
 }
-wait_for 90 finished || fail "the requeued task did not end in 90 s: $(state_of "$job"_"$gate_task")"
+# A node refuses a task requeued within the second of its cancel (the
+# credential of the cancel is of that second); it then ends at once without
+# running the script, and is requeued again. A run that ends writes its
+# summary; the cancelled one may have been ended before it could.
+summaries() {
+    cat "$scratch"/out/*_"$gate_task".out | grep -c '^batchprograms run: '
+}
+summaries_before=$(summaries)
+for attempt in 1 2 3 4 5; do
+    sleep 1.1
+    ns scontrol requeue "$job"_"$gate_task" || fail "scontrol requeue failed"
+    ns scontrol update JobId="$job"_"$gate_task" StartTime=now || fail "scontrol update StartTime=now failed"
+    wait_for 90 finished || fail "the requeued task did not end in 90 s: $(state_of "$job"_"$gate_task")"
+    [ "$(summaries)" -gt "$summaries_before" ] && break
+done
 wait_job "$job" 90
 
 # The shares: each task's report holds its share under the hash rule, in
@@ -181,7 +207,7 @@ done
 sort "$scratch"/ran-* | uniq -d >"$scratch/doubles"
 [ -s "$scratch/doubles" ] && fail "shares: folders in two tasks: $(head -3 "$scratch/doubles")"
 cmp -s <(sort "$scratch"/ran-*) <(tr "\0" "\n" <"$scratch/list" | sort) || fail "shares: the tasks do not cover the list"
-grep -c '^ended' "$scratch"/out/*_"$gate_task".out >/dev/null || fail "the requeued task did not end its script"
+[ "$(summaries)" -gt "$summaries_before" ] || fail "the requeued task did not run"
 
 # The join: the bad folders (and the hanging one) failed, no folder not run.
 expected_failed=$(printf '%s\n' "${bad[@]}" $hang | sort)

@@ -12,6 +12,7 @@
 set -u
 bin=$(cd "$1" && pwd)
 source "$2/batchprograms/tests/namespace.sh"
+source "$2/batchprograms/tests/sshd.sh"
 if [ "${3:-}" = TRUE ]; then
     echo "skipped: a cross build's programs do not run on this machine"
     exit 77
@@ -36,55 +37,12 @@ if ! make_namespace "$namespace" 10.232.0.1; then
     exit 77
 fi
 ns() { in_namespace "$namespace" "$@"; }
-ip -n "$namespace" addr add 10.232.0.2/32 dev lo
-# sshd will not start without its privilege separation folder.
-mkdir -p /run/sshd
-
-# A user key, the servers' host keys, and a client that knows them and
-# nothing else of this machine's ssh.
-keys=$scratch/keys
-mkdir -p "$keys"
-ssh-keygen -q -t ed25519 -N '' -f "$keys/user" || exit 1
-cp "$keys/user.pub" "$keys/authorized_keys"
-cat >"$scratch/ssh_config" <<CONF
-Host *
-    User root
-    IdentityFile $keys/user
-    IdentitiesOnly yes
-    BatchMode yes
-    UserKnownHostsFile $keys/known_hosts
-    GlobalKnownHostsFile /dev/null
-    StrictHostKeyChecking yes
-    ConnectTimeout 10
-CONF
-for server in 1 2; do
-    address=10.232.0.$server
-    ssh-keygen -q -t ed25519 -N '' -f "$keys/host-$server" || exit 1
-    echo "$address $(cat "$keys/host-$server.pub")" >>"$keys/known_hosts"
-    # The keys are in the temporary folder, which StrictModes refuses.
-    cat >"$scratch/sshd-$server.conf" <<CONF
-ListenAddress $address
-Port 22
-HostKey $keys/host-$server
-PidFile $scratch/sshd-$server.pid
-AuthorizedKeysFile $keys/authorized_keys
-PermitRootLogin prohibit-password
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-UsePAM no
-StrictModes no
-CONF
-    owns_pid_file "$scratch/sshd-$server.pid"
-    ns /usr/sbin/sshd -f "$scratch/sshd-$server.conf" -E "$scratch/sshd-$server.log" ||
-        fail "sshd $server did not start: $(cat "$scratch/sshd-$server.log")"
-done
-answers() {
-    ns ssh -F "$scratch/ssh_config" "$1" true 2>/dev/null
+# Two servers. Not in a subshell, which would keep the pid files from the
+# trap.
+start_sshd_servers "$scratch" "$namespace" 2 >"$scratch/why" || {
+    fail "$(cat "$scratch/why")"
+    exit 1
 }
-for server in 1 2; do
-    wait_for 30 answers 10.232.0.$server || fail "sshd $server does not answer: $(tail -5 "$scratch/sshd-$server.log")"
-done
-[ "$failed" = 0 ] || exit 1
 
 # 600 folders, two bad; their direct runs in a copy are what every run must
 # give.
