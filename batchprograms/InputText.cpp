@@ -610,7 +610,7 @@ void ScanBytes(const InputText& text, Program program, const std::string& path, 
             "the file starts with a UTF-8 byte-order mark: its three characters are read as part of the "
             "first "
             "number or line",
-            "save the file without a byte-order mark, or: sed -i '1s/^\\xEF\\xBB\\xBF//' " + ShellWord(path));
+            "sed -i '1s/^\\xEF\\xBB\\xBF//' " + ShellWord(path));
     }
     else if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
     {
@@ -618,8 +618,8 @@ void ScanBytes(const InputText& text, Program program, const std::string& path, 
             "the file starts with a UTF-16 byte-order mark: it is UTF-16 text, whose every second character "
             "is a "
             "NUL or another code to the programs",
-            "save the file as plain 8-bit text, or: iconv -f UTF-16 -t ISO-8859-1 " + ShellWord(path) +
-                " >input.new && mv input.new " + ShellWord(path));
+            "iconv -f UTF-16 -t ISO-8859-1 " + ShellWord(path) + " >input.new && mv input.new " +
+                ShellWord(path));
     }
 
     const ControlCounts& counts = text.controls;

@@ -110,13 +110,28 @@ std::string Number(int value)
     return std::to_string(value);
 }
 
-// The SVG document: its size, a style for each class, and its elements.
+// A count with its thousands apart, as the captions say it: 156,849.
+std::string Grouped(size_t value)
+{
+    std::string digits = std::to_string(value);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+    {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+// The SVG document: its size, a style for each class, its elements, and the
+// captions under them that say what the drawing alone cannot: why it is
+// empty, what it leaves out, what has no size.
 struct Drawing
 {
     std::string title;
     int width = 0;
     int height = 0;
     std::string body;
+    std::string style;
+    std::vector<std::string> captions;
 
     void Add(const std::string& element)
     {
@@ -124,8 +139,27 @@ struct Drawing
         body += '\n';
     }
 
+    void Caption(const std::string& words)
+    {
+        captions.push_back(words);
+    }
+
     void Write(std::FILE* out, const char* kind) const
     {
+        // Captions go below the drawing, on a width that holds their words at
+        // about 6 pixels a character.
+        constexpr int CaptionLine = 18;
+        int fullWidth = width;
+        int fullHeight = height;
+        for (const std::string& caption : captions)
+        {
+            fullWidth = std::max(fullWidth, 20 + 6 * static_cast<int>(caption.size()));
+            fullHeight += CaptionLine;
+        }
+        if (!captions.empty())
+        {
+            fullHeight += 8;
+        }
         std::fprintf(
             out,
             "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"picture %s\" width=\"%d\" height=\"%d\" "
@@ -140,9 +174,17 @@ struct Drawing
             ".member circle { fill: #2c8a3c; }\n"
             ".membership { stroke: #2c8a3c; }\n"
             ".heading { font-weight: bold; }\n"
+            ".point text { paint-order: stroke; stroke: #fff; stroke-width: 3px; stroke-linejoin: round; }\n"
+            ".caption { font-style: italic; fill: #444; }\n"
+            "%s"
             "</style>\n",
-            kind, width, height, width, height, title.c_str());
+            kind, fullWidth, fullHeight, fullWidth, fullHeight, title.c_str(), style.c_str());
         std::fputs(body.c_str(), out);
+        for (size_t line = 0; line < captions.size(); ++line)
+        {
+            std::fprintf(out, "<text class=\"caption\" x=\"10\" y=\"%d\">%s</text>\n",
+                         height + CaptionLine * static_cast<int>(line + 1), captions[line].c_str());
+        }
         std::fputs("</svg>\n", out);
     }
 };
@@ -157,13 +199,72 @@ std::string Dot(double x, double y, double radius)
     return "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(radius) + "\"/>";
 }
 
-// rects and axisrects: the points as ReadPoints reads them, with their labels,
-// and one polygon for each line of output.txt through the points of its four
-// labels.
-Reading DrawRectangles(Drawing& drawing, const std::vector<Numbers>* output)
+// Above OutlinesAbove rectangles, filled ones would cover the drawing with one
+// block of colour: they are drawn as thin outlines, which stay apart, and
+// above ManyOutlinesAbove as thinner and fainter ones.
+constexpr size_t OutlinesAbove = 24;
+constexpr size_t ManyOutlinesAbove = 400;
+
+// Above this many rectangles the picture shows no more, it only grows: the
+// first ones are drawn, and a caption says how many there are. The 100
+// points of a 10 by 10 grid give 3,305 rectangles, all drawn; points at one
+// place give up to 156,849, none of which has a size.
+constexpr size_t MaxDrawnRectangles = 4000;
+
+// A place's labels are listed up to this many runs; the place's title lists
+// them all.
+constexpr size_t MaxShownRuns = 6;
+
+// Labels in ascending order as runs: 1, 3, 5–9.
+std::string LabelRuns(const std::vector<int>& labels, size_t maxRuns)
+{
+    std::string shown;
+    size_t runs = 0;
+    for (size_t first = 0; first < labels.size();)
+    {
+        size_t last = first;
+        while (last + 1 < labels.size() && labels[last + 1] == labels[last] + 1)
+        {
+            ++last;
+        }
+        if (runs == maxRuns)
+        {
+            shown += " and ";
+            shown += Grouped(labels.size() - first);
+            shown += " more";
+            break;
+        }
+        if (!shown.empty())
+        {
+            shown += ", ";
+        }
+        shown += Number(labels[first]);
+        if (last >= first + 2)
+        {
+            shown += "\xE2\x80\x93";
+            shown += Number(labels[last]);
+        }
+        else if (last == first + 1)
+        {
+            shown += ", ";
+            shown += Number(labels[last]);
+        }
+        ++runs;
+        first = last + 1;
+    }
+    return shown;
+}
+
+// rects and axisrects: the points as ReadPoints reads them, one mark for each
+// place with the labels of the points there, and one polygon for each line of
+// output.txt through the points of its four labels.
+Reading DrawRectangles(Drawing& drawing, Program program, const std::vector<Numbers>* output)
 {
     Reading reading;
     std::vector<PointRec> points;
+    // The labels of the points that the program reads at the end of the text,
+    // where every number is 0.
+    std::vector<int> pastEnd;
     OpenRead(input, "input.txt");
     const int count = ReadInt(input);
     SkipLine(input);
@@ -175,6 +276,7 @@ Reading DrawRectangles(Drawing& drawing, const std::vector<Numbers>* output)
     {
         PointRec point;
         point.label = static_cast<std::int16_t>(i);
+        const long long before = ReadOffset(input);
         point.x = ReadInt(input);
         point.y = ReadInt(input);
         SkipLine(input);
@@ -182,6 +284,10 @@ Reading DrawRectangles(Drawing& drawing, const std::vector<Numbers>* output)
         if (PendingError() == 0)
         {
             points.push_back(point);
+            if (ReadOffset(input) == before)
+            {
+                pastEnd.push_back(i);
+            }
         }
     }
     FinishReading(reading);
@@ -209,14 +315,22 @@ Reading DrawRectangles(Drawing& drawing, const std::vector<Numbers>* output)
     drawing.width = static_cast<int>(Margin * 2 + (maxX - minX) * scale);
     drawing.height = static_cast<int>(Margin * 2 + (maxY - minY) * scale);
 
+    const char* const name = program == Program::AxisRects ? "axisrects" : "rects";
+    // What is said of the rectangles follows what is said of the points,
+    // which explains it.
+    std::vector<std::string> rectangleCaptions;
     if (output != nullptr)
     {
-        for (const Numbers& line : *output)
+        const size_t drawn = std::min(output->size(), MaxDrawnRectangles);
+        size_t flat = 0;
+        for (size_t index = 0; index < drawn; ++index)
         {
+            const Numbers& line = (*output)[index];
             // The labels come in the program's order, not around the edge:
             // the corners are taken in the order of their angle about the
             // centre.
             std::vector<std::pair<double, double>> places;
+            std::set<std::pair<int, int>> corners;
             double centreX = 0;
             double centreY = 0;
             for (const int label : line)
@@ -225,6 +339,7 @@ Reading DrawRectangles(Drawing& drawing, const std::vector<Numbers>* output)
                 {
                     const PointRec& point = points[static_cast<size_t>(label - 1)];
                     places.push_back({placeX(point.x), placeY(point.y)});
+                    corners.insert({point.x, point.y});
                     centreX += places.back().first;
                     centreY += places.back().second;
                 }
@@ -234,32 +349,111 @@ Reading DrawRectangles(Drawing& drawing, const std::vector<Numbers>* output)
                 centreX /= static_cast<double>(places.size());
                 centreY /= static_cast<double>(places.size());
             }
+            // Corners at one place make a rectangle with sides of length
+            // zero: a line or a dot.
+            if (corners.size() < 4)
+            {
+                ++flat;
+            }
             std::stable_sort(places.begin(), places.end(),
                              [&](const auto& left, const auto& right)
                              {
                                  return std::atan2(left.second - centreY, left.first - centreX) <
                                         std::atan2(right.second - centreY, right.first - centreX);
                              });
-            std::string corners;
+            std::string outline;
             for (const auto& place : places)
             {
-                if (!corners.empty())
+                if (!outline.empty())
                 {
-                    corners += ' ';
+                    outline += ' ';
                 }
-                corners += Number(place.first);
-                corners += ',';
-                corners += Number(place.second);
+                outline += Number(place.first);
+                outline += ',';
+                outline += Number(place.second);
             }
-            drawing.Add("<polygon class=\"rectangle\" points=\"" + corners + "\"/>");
+            drawing.Add("<polygon class=\"rectangle\" points=\"" + outline + "\"/>");
+        }
+        if (output->size() > OutlinesAbove)
+        {
+            drawing.style = output->size() > ManyOutlinesAbove
+                                ? ".rectangle { fill: none; stroke-width: 0.75; stroke-opacity: 0.3; }\n"
+                                : ".rectangle { fill: none; stroke-width: 1; stroke-opacity: 0.5; }\n";
+        }
+        if (drawn < output->size())
+        {
+            rectangleCaptions.push_back(Grouped(output->size()) + " rectangles in output.txt: the first " +
+                                        Grouped(drawn) + " are drawn");
+        }
+        if (flat > 0)
+        {
+            const std::string which = drawn == 1 ? "The rectangle has"
+                                      : flat == drawn
+                                          ? "All " + Grouped(drawn) + " rectangles have"
+                                          : Grouped(flat) + " of the " + Grouped(drawn) +
+                                                (flat == 1 ? " rectangles has" : " rectangles have");
+            rectangleCaptions.push_back(
+                which + " corners at one place: sides of length zero, drawn as lines or dots");
+        }
+        if (output->empty() && reading.error == 0 && !reading.refused && !points.empty())
+        {
+            rectangleCaptions.push_back(
+                std::string("output.txt lists no rectangle: no four of the points are the corners of ") +
+                (program == Program::AxisRects ? "one along the axes" : "one"));
         }
     }
+
+    // Points at one place share one mark, and their labels stand together.
+    std::map<std::pair<int, int>, std::vector<int>> places;
     for (const PointRec& point : points)
     {
-        const double x = placeX(point.x);
-        const double y = placeY(point.y);
-        drawing.Add("<g class=\"point\">" + Dot(x, y, 4) + Text(x + 6, y - 6, Number(point.label)) + "</g>");
+        places[{point.x, point.y}].push_back(point.label);
     }
+    for (auto& [place, labels] : places)
+    {
+        std::sort(labels.begin(), labels.end());
+        const double x = placeX(place.first);
+        const double y = placeY(place.second);
+        std::string listed;
+        for (const int label : labels)
+        {
+            if (!listed.empty())
+            {
+                listed += ' ';
+            }
+            listed += Number(label);
+        }
+        const std::string title = (labels.size() == 1 ? "point " : Grouped(labels.size()) + " points ") +
+                                  LabelRuns(labels, labels.size()) + " at (" + Number(place.first) + ", " +
+                                  Number(place.second) + ")";
+        // A label that would run past the right edge, at about 7 pixels a
+        // character, ends at its mark instead.
+        const std::string shown = LabelRuns(labels, MaxShownRuns);
+        const std::string label = x + 6 + 7 * static_cast<double>(shown.size()) > drawing.width
+                                      ? Text(x - 6, y - 6, shown, " text-anchor=\"end\"")
+                                      : Text(x + 6, y - 6, shown);
+        drawing.Add("<g class=\"point\" data-labels=\"" + listed + "\"><title>" + title + "</title>" +
+                    Dot(x, y, 4) + label + "</g>");
+    }
+    if (points.size() > 1 && places.size() == 1)
+    {
+        const auto& place = places.begin()->first;
+        drawing.Caption("All " + Grouped(points.size()) + " points are at one place, (" +
+                        Number(place.first) + ", " + Number(place.second) + ")");
+    }
+    if (!pastEnd.empty())
+    {
+        drawing.Caption(
+            std::string(pastEnd.size() == 1 ? "Point " : "Points ") + LabelRuns(pastEnd, MaxShownRuns) +
+            (pastEnd.size() == 1 ? " is" : " are") +
+            " past the end of the text, read as (0, 0): the file has fewer lines than its count says,");
+        drawing.Caption(std::string("or line ends that ") + name + " does not see (LF alone, without CR)");
+    }
+    if (points.empty() && reading.error == 0 && !reading.refused)
+    {
+        drawing.Caption("input.txt holds no point: its count is " + Number(count));
+    }
+    drawing.captions.insert(drawing.captions.end(), rectangleCaptions.begin(), rectangleCaptions.end());
     return reading;
 }
 
@@ -371,6 +565,14 @@ Reading DrawChains(Drawing& drawing, const std::vector<Numbers>* output)
                    place({'A', chain[2]});
         }
         drawing.Add("<path class=\"chain\" d=\"" + path + "\"/>");
+    }
+    if (reading.error == 0 && !reading.refused && output != nullptr && output->empty())
+    {
+        drawing.Caption("output.txt lists no chain from a C item through a B item to an A item");
+    }
+    else if (reading.error == 0 && !reading.refused && output == nullptr && relations.empty())
+    {
+        drawing.Caption("input.txt lists no relation between two items");
     }
     for (const ChainItem& item : items)
     {
@@ -484,6 +686,12 @@ Reading DrawMembers(Drawing& drawing, const std::vector<Numbers>* output)
         drawing.Add(element + "</g>");
         widest = std::max(widest, row.members.size());
     }
+    if (rows.empty() && reading.error == 0 && !reading.refused)
+    {
+        drawing.Caption(output != nullptr
+                            ? "output.txt lists no item: none has members whose kinds add up to more than 0"
+                            : "input.txt lists no item with members");
+    }
     drawing.width = static_cast<int>(FirstMember + MemberStep * static_cast<double>(widest) + 20);
     drawing.height = static_cast<int>(Top + Row * static_cast<double>(rows.size()) + 10);
     return reading;
@@ -561,21 +769,32 @@ int ShowFolder(Program program, const std::string& folder, std::FILE* out, std::
         }
         else
         {
-            reading = DrawRectangles(drawing, output);
+            reading = DrawRectangles(drawing, program, output);
         }
+        // What the notes say stands in the picture too, which a page or a
+        // file viewer shows without them.
+        char why[160] = "";
         if (reading.refused)
         {
-            std::fprintf(notes,
-                         "batchprograms: %s: %s refuses a count above its table: the picture stops there\n",
-                         shown.c_str(), NameOf(program));
+            std::snprintf(why, sizeof why, "%s refuses a count above its table: the picture stops there",
+                          NameOf(program));
         }
         else if (reading.error != 0)
         {
-            std::fprintf(
-                notes,
-                "batchprograms: %s: %s stops on error %03d while reading: the picture shows the input "
-                "as far as it reads\n",
-                shown.c_str(), NameOf(program), reading.error);
+            std::snprintf(
+                why, sizeof why,
+                "%s stops on error %03d while reading: the picture shows the input as far as it reads",
+                NameOf(program), reading.error);
+        }
+        if (why[0] != '\0')
+        {
+            std::fprintf(notes, "batchprograms: %s: %s\n", shown.c_str(), why);
+            drawing.captions.insert(drawing.captions.begin(), why);
+        }
+        if (!hasOutput)
+        {
+            drawing.captions.insert(drawing.captions.begin(),
+                                    "No output.txt: the picture shows the input alone");
         }
         drawing.Write(out, NameOf(program));
     }

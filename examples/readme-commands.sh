@@ -3,12 +3,13 @@
 # and checks what they do: readme-commands.sh SOURCE BUILD VERSION
 # Each block below must stand in the README word for word as an indented
 # block; it runs under bash with a scratch HOME and BUILD/bin first on PATH.
-# The walk-through must print its output, the checker must report a file with
-# LF line ends and pass it once fixed, and each many-folder one-liner, over a
-# few folders of which one fails, must print that folder with its error line
-# and nothing else, and end non-zero. The packages it names must carry
-# VERSION, and the CMake versions it names must be the build's and the
-# presets' own.
+# The walk-through must print its output and draw its picture, the checker
+# must report a file with LF line ends and pass it once fixed, and each
+# many-folder one-liner, over a few folders of which one fails, must print
+# that folder with its error line and nothing else, and end non-zero. The
+# packages it names must carry VERSION, as every version it names must, the
+# CMake versions it names must be the build's and the presets' own, and its
+# picture of a sample must be the one that batchprograms show draws.
 set -u
 source=$1
 build=$2
@@ -71,6 +72,19 @@ cat output.txt'
 shown "$walk"
 run "$walk"
 [ "$(<"$work/out")" = $'exit code 0\n1 4 2 3\r' ] || problem "the walk-through does not print exit code 0 and 1 4 2 3"
+
+# The picture of that run, in its folder: one rectangle through four points.
+show='batchprograms show axisrects >picture.svg'
+shown "$show"
+if [ $have_checker = 1 ]; then
+    run "cd ~/jobs/first && $show"
+    picture=$HOME/jobs/first/picture.svg
+    if ! head -c 4 "$picture" | grep -q '^<svg' || [ "$(grep -c 'class="rectangle"' "$picture")" != 1 ] ||
+        [ "$(grep -c '<g class="point"' "$picture")" != 4 ]; then
+        problem "the picture of the walk-through is not one rectangle through four points"
+    fi
+    rm -f "$picture"
+fi
 
 lf='mkdir -p ~/jobs/lf
 tr -d '"'"'\r'"'"' <~/jobs/first/input.txt >~/jobs/lf/input.txt
@@ -222,7 +236,25 @@ declare -A presetsCMake=([6]=3.25)
 [ -n "${presetsCMake[$presets]:-}" ] && [[ $readme == *"CMakePresets.json\`, which needs CMake ${presetsCMake[$presets]}"* ]] ||
     fail "README.md does not name CMake ${presetsCMake[$presets]:-?}, which reads version $presets of CMakePresets.json"
 shown 'cmake -S . -B build-programs -G Ninja -DBUILD_TESTS=OFF && cmake --build build-programs'
-for package in "batchprograms_${version}_amd64.deb" "batchprograms-$version-linux-x86_64.tar.gz"; do
+for package in "batchprograms_${version}_amd64.deb" "batchprograms-$version-linux-x86_64.tar.gz" \
+    "batchprograms-$version-web.zip"; do
     grep -qF "build-packages/$package" <<<"$readme" || fail "README.md does not name the package $package"
 done
+# Every version the README names, in a package's name or anywhere else, is
+# the project's: CMake's and the releases' versions have two parts, and an
+# address four.
+for named in $(grep -oP '(?<![0-9.])[0-9]+\.[0-9]+\.[0-9]+(?![.0-9])' <<<"$readme" | sort -u); do
+    [ "$named" = "$version" ] || fail "README.md names version $named, not the project's $version"
+done
+# The picture of the rects sample that the README shows is the one that
+# batchprograms show draws of it now.
+grep -qF '](examples/rects/picture.svg)' <<<"$readme" || fail "README.md does not show examples/rects/picture.svg"
+if [ $have_checker = 1 ]; then
+    mkdir "$work/picture"
+    cp "$source/examples/rects/input.txt" "$work/picture/"
+    cp "$source/examples/rects/expected.txt" "$work/picture/output.txt"
+    batchprograms show rects "$work/picture" >"$work/picture.svg" 2>"$work/err"
+    cmp -s "$work/picture.svg" "$source/examples/rects/picture.svg" ||
+        fail "examples/rects/picture.svg is not what batchprograms show rects draws of the sample and its expected.txt"
+fi
 exit $failed

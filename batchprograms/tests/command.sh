@@ -154,9 +154,9 @@ if [ "$(id -u)" != 0 ] && [ "$suffix" != .wasm ]; then
 fi
 rm -rf blocked tail
 
-# Every fix offered repairs: applied alone to a copy of the file, the problem
-# it names is gone, and after all in the order given no such problem is left. A fix that says what to do
-# and then "or:" a command is applied as that command.
+# Every fix offered is a command that repairs: applied alone to a copy of the
+# file, the problem it names is gone, and after all in the order given no such
+# problem is left.
 phrases=("with LF alone" "CR CR" "the last line has no line end" "byte-order mark")
 # The phrase of a report line among those above, in phrase.
 phrase_of() {
@@ -175,7 +175,6 @@ while IFS='|' read -r what program bytes; do
     for index in "${!report[@]}"; do
         [[ ${report[index]} == '  fix: '* ]] || continue
         command=${report[index]#  fix: }
-        command=${command#*or: }
         phrase_of "${report[index - 1]}"
         [ -n "$phrase" ] || fail "$what: a fix of no known problem: ${report[index - 1]}"
         fixed+=("$phrase|$command")

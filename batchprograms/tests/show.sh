@@ -6,9 +6,11 @@
 #
 # With the case's expected.txt as output.txt, the picture draws one element
 # of its kind for each output line (a rectangle, a chain, an item); rects and
-# axisrects draw one point for each point line. Without output.txt it draws
-# the input and says so; a missing input draws nothing and exits 1; toroman
-# has no picture; and the command writes no file.
+# axisrects label each point once, with one mark for each place. A picture
+# says in a caption why it is empty, where points stand at one place and how
+# many rectangles it leaves out, and draws many as outlines. Without
+# output.txt it draws the input and says so; a missing input draws nothing
+# and exits 1; toroman has no picture; and the command writes no file.
 set -u
 bin=$1
 suffix=$2
@@ -28,6 +30,14 @@ fail() {
 # The number of elements of that class in the picture.
 count() {
     grep -o "class=\"$1\"" "$work/picture.svg" | wc -l
+}
+
+# The labels of the points, one a line, and the place of each point's mark.
+labels() {
+    grep -o 'class="point" data-labels="[^"]*"' "$work/picture.svg" | sed 's/.*="//; s/"$//' | tr ' ' '\n' | grep .
+}
+marks() {
+    grep '<g class="point"' "$work/picture.svg" | grep -o '<circle cx="[^"]*" cy="[^"]*"'
 }
 
 declare -A kindOf=([rects]=rectangle [axisrects]=rectangle [chains]=chain [members]=item)
@@ -53,10 +63,13 @@ for program in rects axisrects chains members; do
         drawn=$(count "${kindOf[$program]}")
         [ "$drawn" = "$lines" ] || fail "$label: $drawn of class ${kindOf[$program]} for $lines output lines"
         if [ "${kindOf[$program]}" = rectangle ]; then
-            # The count line, then one line for each point, as the program reads.
+            # The count line, then one line for each point, as the program
+            # reads: each label once, on one mark for each place.
             points=$(head -n 1 "$case/input.txt" | tr -cd '0-9-')
             [ "$points" -ge 0 ] 2>/dev/null || points=0
-            [ "$(count point)" = "$points" ] || fail "$label: $(count point) points for a count of $points"
+            [ "$(labels | wc -l)" = "$points" ] || fail "$label: $(labels | wc -l) labels for a count of $points"
+            [ -z "$(labels | sort | uniq -d)" ] || fail "$label: a label on two marks"
+            [ -z "$(marks | sort | uniq -d)" ] || fail "$label: two marks at one place: $(marks | sort | uniq -d)"
         fi
         [ "$(ls "$work/run")" = $'input.txt\noutput.txt' ] || fail "$label: the folder holds $(ls "$work/run")"
         checked=$((checked + 1))
@@ -77,6 +90,68 @@ grep -q 'no output.txt' "$work/notes" || fail "without output.txt: does not say 
 # The sample's ten relations, each between two items it names.
 [ "$(count relation)" = 10 ] || fail "without output.txt: $(count relation) relations, expected 10"
 [ "$(ls "$work/run/sample")" = input.txt ] || fail "without output.txt: the folder holds $(ls "$work/run/sample")"
+
+# What a picture cannot show it says in a caption: why it is empty, what it
+# leaves out, where points stand at one place. Each row: the program, its
+# input (printf's format, or lf or grid, made below), the polygons drawn, and
+# a caption the picture must hold ("-" for none). The program runs first, so
+# that the output is its own.
+lfPoints=$(printf '100\n' && for i in $(seq 0 99); do printf '%d %d\n' $((i % 10)) $((i / 10)); done)
+gridPoints=$(printf '100\r\n' && for i in $(seq 0 99); do printf '%d %d\r\n' $((i % 10)) $((i / 10)); done)
+while IFS='|' read -r program bytes polygons caption; do
+    rm -rf "$work/run"
+    mkdir "$work/run"
+    case $bytes in
+    lf) printf '%s\n' "$lfPoints" >"$work/run/input.txt" ;;
+    grid) printf '%s\r\n' "$gridPoints" >"$work/run/input.txt" ;;
+    *) printf "$bytes" >"$work/run/input.txt" ;;
+    esac
+    (cd "$work/run" && "${launcher[@]}" "$bin/$program$suffix" >/dev/null </dev/null)
+    (cd "$work/run" && "${show[@]}" "$program" >"$work/picture.svg" 2>"$work/notes" </dev/null)
+    label="$program on $bytes"
+    [ "$(count rectangle)" = "$polygons" ] || fail "$label: $(count rectangle) polygons, expected $polygons"
+    captions=$(grep -o '<text class="caption"[^>]*>[^<]*' "$work/picture.svg" | sed 's/<[^>]*>//')
+    if [ "$caption" = - ]; then
+        [ -z "$captions" ] || fail "$label: captions $captions"
+    else
+        grep -qF -- "$caption" <<<"$captions" || fail "$label: no caption '$caption' in: $captions"
+    fi
+    # A failure that the caption tells is told on standard error too.
+    if [[ $caption == *' stops on error '* ]]; then
+        grep -qF -- "$caption" "$work/notes" || fail "$label: the notes do not say '$caption': $(cat "$work/notes")"
+    fi
+    [ "$(wc -c <"$work/picture.svg")" -lt 1000000 ] || fail "$label: a picture of $(wc -c <"$work/picture.svg") bytes"
+    if [ "$bytes" = grid ]; then
+        grep -q '^\.rectangle { fill: none;' "$work/picture.svg" || fail "$label: the rectangles are not outlines"
+    fi
+    if [ "$bytes" = lf ] || [[ $bytes == '5\r\n0 0'* ]]; then
+        [ "$(marks | wc -l)" = 1 ] || fail "$label: $(marks | wc -l) marks for points at one place"
+    fi
+done <<'EOF'
+rects|5\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n|4|All 4 rectangles have corners at one place
+rects|5\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n|4|All 5 points are at one place, (0, 0)
+rects|3\r\n7 7\r\n0 0\r\n7 7\r\n|0|output.txt lists no rectangle
+rects|lf|4000|156,849 rectangles in output.txt: the first 4,000 are drawn
+rects|lf|4000|Points 1–100 are past the end of the text, read as (0, 0)
+rects|grid|3305|-
+rects|4\r\n0 0\r\n0 2\r\n3 0\r\n|0|output.txt lists no rectangle: no four of the points are the corners of one
+axisrects|4\r\n1 0\r\n3 1\r\n2 3\r\n0 2\r\n|0|corners of one along the axes
+axisrects|0\r\n|0|input.txt holds no point: its count is 0
+rects|9\r\nx\r\n|0|rects stops on error 106 while reading
+chains|1 1 1\r\n1\r\nB1 A1\r\n|0|output.txt lists no chain
+members|1\r\n1\r\n|0|output.txt lists no item
+EOF
+
+# Seven points at each of two places, taken in turn: each mark lists six runs
+# of labels and counts the rest, and its title lists them all.
+rm -rf "$work/run"
+mkdir "$work/run"
+{ printf '14\r\n' && for i in $(seq 14); do printf '%d 0\r\n' $((i % 2)); done; } >"$work/run/input.txt"
+(cd "$work/run" && "${show[@]}" rects >"$work/picture.svg" 2>/dev/null </dev/null)
+grep -qF '<title>7 points 1, 3, 5, 7, 9, 11, 13 at (1, 0)</title>' "$work/picture.svg" &&
+    grep -qF '>1, 3, 5, 7, 9, 11 and 1 more</text></g>' "$work/picture.svg" &&
+    grep -qF '>2, 4, 6, 8, 10, 12 and 1 more</text></g>' "$work/picture.svg" ||
+    fail "labels at two places: $(grep '<g class="point"' "$work/picture.svg")"
 
 # Each row: the exit code expected, then the arguments after show.
 rm -f "$work/run/sample/input.txt"
