@@ -329,6 +329,7 @@ class FolderList
         }
     }
 
+    // The next folder named, of the share or not.
     Taken TakeNamed(std::string& folder)
     {
         if (!options.fromInput)
