@@ -28,6 +28,8 @@ if [ -n "$reason" ]; then
 fi
 scratch=$(mktemp -d)
 trap 'stop_namespaces; rm -rf "$scratch"' EXIT
+# A signal ends the script through its exit, so that the daemons stop.
+trap 'exit 1' INT TERM HUP
 namespace=bp-bench-$$-$RANDOM
 make_namespace "$namespace" 10.231.0.1 || exit 1
 start_cluster "$scratch/slurm" "$namespace" || exit 1

@@ -23,6 +23,8 @@ if [ -n "$reason" ]; then
 fi
 scratch=$(mktemp -d)
 trap 'stop_namespaces; rm -rf "$scratch"' EXIT
+# A signal ends the script through its exit, so that the daemons stop.
+trap 'exit 1' INT TERM HUP
 namespace=bp-bench-ssh-$$-$RANDOM
 make_namespace "$namespace" 10.232.0.1 || exit 1
 start_sshd_servers "$scratch" "$namespace" 2 || exit 1
