@@ -321,7 +321,8 @@ int ReportCommand(int argc, char** argv)
         head += ", " + std::to_string(notRun) + " not run";
         if (notRun > 0)
         {
-            notes.push_back(std::to_string(notRun) + " in " + options.expect + " and in no report, not run");
+            notes.push_back(std::to_string(notRun) + " in " + Shown(options.expect) +
+                            " and in no report, not run");
         }
     }
     PrintTally(stdout, head, tally, notes);

@@ -506,6 +506,24 @@ void ReportTally::Count(const ReportLine& line)
     }
 }
 
+std::string Shown(const std::string& bytes)
+{
+    std::string shown;
+    for (const char byte : bytes)
+    {
+        const unsigned char code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code != 0x7F)
+        {
+            shown += byte;
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02x", code);
+        shown += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : byte == '\t' ? "\\t" : escape;
+    }
+    return shown;
+}
+
 void PrintTally(std::FILE* out, const std::string& head, const ReportTally& tally,
                 const std::vector<std::string>& notes)
 {
@@ -514,11 +532,12 @@ void PrintTally(std::FILE* out, const std::string& head, const ReportTally& tall
     {
         if (exitCode < 0)
         {
-            std::fprintf(out, "  %ld not run; the first: %s\n", group.first, group.second.c_str());
+            std::fprintf(out, "  %ld not run; the first: %s\n", group.first, Shown(group.second).c_str());
         }
         else
         {
-            std::fprintf(out, "  %ld with error %03d: %s\n", group.first, exitCode, group.second.c_str());
+            std::fprintf(out, "  %ld with error %03d: %s\n", group.first, exitCode,
+                         Shown(group.second).c_str());
         }
     }
     for (const std::string& note : notes)
@@ -530,7 +549,7 @@ void PrintTally(std::FILE* out, const std::string& head, const ReportTally& tall
         std::fprintf(out, "first failed:\n");
         for (const std::string& failed : tally.firstFailed)
         {
-            std::fprintf(out, "  %s\n", failed.c_str());
+            std::fprintf(out, "  %s\n", Shown(failed).c_str());
         }
     }
     if (!tally.firstHeld.empty())
@@ -538,7 +557,7 @@ void PrintTally(std::FILE* out, const std::string& head, const ReportTally& tall
         std::fprintf(out, "first held:\n");
         for (const std::string& held : tally.firstHeld)
         {
-            std::fprintf(out, "  %s\n", held.c_str());
+            std::fprintf(out, "  %s\n", Shown(held).c_str());
         }
     }
 }

@@ -80,7 +80,12 @@ struct ReportTally
     void Count(const ReportLine& line);
 };
 
+// The bytes with their control characters escaped, so that a name printed
+// on a terminal shows as what it is and forges no line.
+std::string Shown(const std::string& bytes);
+
 // Prints the summary: the head line, the failures by exit code, each note on
-// a line of its own, then the first failed and held folders.
+// a line of its own, then the first failed and held folders, with their
+// control characters escaped.
 void PrintTally(std::FILE* out, const std::string& head, const ReportTally& tally,
                 const std::vector<std::string>& notes);

@@ -171,6 +171,10 @@ if [ ${#launcher[@]} = 0 ]; then
     [ "$code" = 1 ] || fail "names: a name with a newline in a list of lines: exit status $code"
     [ -s again ] && fail "names: a name with a newline was written one a line: $(cat -A again)"
     grep -q 'line end' err || fail "names: nothing says the name was left out: $(cat err)"
+    # The summary shows the name's newline escaped, so that it forges no line.
+    "${batchprograms[@]}" report report.jsonl >out
+    grep -qx '  bad\\nline: Runtime error 106 at [0-9A-F:]*\.' out || fail "names: the summary shows $(cat -A out)"
+    [ "$(grep -c '^line' out)" = 0 ] || fail "names: the summary has a line forged by a name: $(cat -A out)"
     cd ..
 
     # The default -j: Slurm's processors of the task where it says, since a
