@@ -45,7 +45,8 @@ std::string NotLoaded(const LoadOutcome& outcome)
     case Loaded::NoFolder:
         return "the folder cannot be entered: " + outcome.reason;
     case Loaded::NotOpened:
-        return "cannot be opened: error " + Number(outcome.number) + ", " + ErrorMeaning(outcome.number);
+        return "cannot be opened: error " + Number(outcome.number) + ", " + ErrorMeaning(outcome.number) +
+               (outcome.reason.empty() ? "" : ": " + outcome.reason);
     case Loaded::NotRead:
         return "cannot be read: error " + Number(outcome.number) + ", " + ErrorMeaning(outcome.number);
     case Loaded::Changed:

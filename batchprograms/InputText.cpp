@@ -120,6 +120,10 @@ long long RegularSize(const std::string& name)
 std::string OutputBlocked(const std::string& prefix)
 {
     const std::string output = prefix + OutputName;
+    if (LeadsOutsideGrant(output.c_str()))
+    {
+        return "output.txt, or a link on the way, leads outside the folders this command may reach";
+    }
     FileStatus status;
     if (StatusOf(output, status) == 0)
     {
@@ -412,6 +416,10 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     outcome.number = platform.openRead(name.c_str(), handle);
     if (outcome.number != NoError)
     {
+        if (outcome.number == AccessRefused && LeadsOutsideGrant(name.c_str()))
+        {
+            outcome.reason = "its name or a link on the way leads outside the folders this command may reach";
+        }
         outcome.loaded = Loaded::NotOpened;
         return outcome;
     }

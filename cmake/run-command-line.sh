@@ -6,6 +6,8 @@
 # output.txt, and both spellings print the same text. The usage is laid out as
 # a small tool's: the usage line, then the one-line summary of the program's
 # manual page in SOURCE/man, then a blank line, no line over 79 characters.
+# Every line ends as the host's lines do (CR LF on Windows, LF elsewhere),
+# with no empty line after it that the text does not mean.
 # Any other arguments are ignored: the program runs on the sample's input.txt
 # in SOURCE/examples and writes its expected.txt.
 set -u
@@ -57,6 +59,11 @@ cases=(
     "sample run -"
 )
 
+# shellcheck source=line-ends.sh
+source "$(dirname "$0")/line-ends.sh"
+host=posix
+[[ $program == *.exe ]] && host=windows
+
 # Lists a folder's files with their bytes, so that any change shows.
 snapshot() {
     (cd "$1" && for file in $(LC_ALL=C ls -A); do
@@ -86,6 +93,10 @@ check() {
     help | version)
         snapshot "$work/run" >"$work/after"
         cmp -s "$work/before" "$work/after" || problems+=("the folder's files changed")
+        local problem
+        while IFS= read -r problem; do
+            problems+=("$problem")
+        done < <(lineEndProblems "$work/stdout" $host "$([ "$expect" = version ] && echo none)")
         if [ "$expect" = help ]; then
             [ "$(sed -n 1p "$work/text")" = "Usage: $name [-h | --help | -V | --version]" ] ||
                 problems+=("the first line is not the usage line")

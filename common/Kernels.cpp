@@ -6,6 +6,8 @@
 #if defined(__x86_64__) && defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define BATCHPROGRAMS_LIBC_FEATURES 1
+#elif defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #endif
 
 // Zero until the first call of ActiveKernel, whenever that comes: a constant
@@ -14,11 +16,10 @@ Kernel TextFileDetail::chosenKernel = Kernel{};
 
 Kernel ChooseKernel(ProcessorFeatures features, const char* request)
 {
-    // The 32-character body takes AVX2 instructions, and AVX for the
-    // register state the system must save.
-    const Kernel best = features.avx2 && features.avx ? Kernel::Avx2
-                        : features.sse2               ? Kernel::Sse2
-                                                      : Kernel::Plain;
+    // The 32-character body takes AVX2 instructions, which need AVX itself
+    // and the system's saving of the registers they use.
+    const bool avx2 = features.avx2 && features.avx && features.savesAvxRegisters;
+    const Kernel best = avx2 ? Kernel::Avx2 : features.sse2 ? Kernel::Sse2 : Kernel::Plain;
     Kernel asked = Kernel::Avx2;
     if (request != nullptr && std::strcmp(request, "plain") == 0)
     {
@@ -31,25 +32,57 @@ Kernel ChooseKernel(ProcessorFeatures features, const char* request)
     return asked < best ? asked : best;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+namespace
+{
+
+// Whether the system has enabled the SSE and AVX register state (bits 1 and
+// 2 of XCR0), so that it saves the 32-byte registers; XGETBV may run only
+// where the processor reports OSXSAVE.
+bool SavesAvxRegisters(bool osxsave)
+{
+    if (!osxsave)
+    {
+        return false;
+    }
+    unsigned low = 0;
+    unsigned high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (low & 6u) == 6u;
+}
+
+} // namespace
+#endif
+
 ProcessorFeatures HostFeatures()
 {
 #if defined(BATCHPROGRAMS_LIBC_FEATURES)
     // The C library has asked the processor already at start-up. Asking it
     // again costs a short run a share of its time that shows, on a host that
-    // traps each such question.
-    return {CPU_FEATURE_ACTIVE(SSE2), CPU_FEATURE_ACTIVE(AVX), CPU_FEATURE_ACTIVE(AVX2)};
+    // traps each such question; XGETBV is not trapped.
+    return {CPU_FEATURE_ACTIVE(SSE2), CPU_FEATURE_ACTIVE(AVX), CPU_FEATURE_ACTIVE(AVX2),
+            SavesAvxRegisters(CPU_FEATURE_PRESENT(OSXSAVE))};
 #elif defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    const bool sse2 = __builtin_cpu_supports("sse2") != 0;
-    const bool avx = __builtin_cpu_supports("avx") != 0;
-#if defined(_WIN32)
-    const bool avx2 = false;
-#else
-    const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    ProcessorFeatures features{false, false, false, false};
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0)
+    {
+        features.sse2 = (edx & bit_SSE2) != 0;
+        features.avx = (ecx & bit_AVX) != 0;
+        features.savesAvxRegisters = SavesAvxRegisters((ecx & bit_OSXSAVE) != 0);
+    }
+#if !defined(_WIN32)
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0)
+    {
+        features.avx2 = (ebx & bit_AVX2) != 0;
+    }
 #endif
-    return {sse2, avx, avx2};
+    return features;
 #else
-    return {false, false, false};
+    return {false, false, false, false};
 #endif
 }
 

@@ -19,12 +19,17 @@ enum class Kernel : std::uint8_t
     Avx2 = 3,
 };
 
-// What the processor offers, as far as this build can use it.
+// What the processor offers, as far as this build can use it: the
+// instruction sets that the processor reports (the C library may leave out
+// those it finds unusable), and whether the system saves the 32-byte
+// registers when it switches tasks (the register state it enabled, which
+// XGETBV reads), without which no AVX instruction may run.
 struct ProcessorFeatures
 {
     bool sse2;
     bool avx;
     bool avx2;
+    bool savesAvxRegisters;
 };
 
 // The best kernel that the features allow, up to the one that request names

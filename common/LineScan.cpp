@@ -54,16 +54,22 @@ int FirstLineEnd(const unsigned char* text, int count)
     return TextFileDetail::lineEndScan(text, count);
 }
 
-std::uint64_t FirstLineEndWord(const unsigned char* buffer, int from, int filled, int& start)
+TextFileDetail::LineEndWord FirstLineEndWord(const unsigned char* buffer, int from, int filled)
 {
     TextFileDetail::lineEndWords = TextFileDetail::LineEndWordKernel(ActiveKernel());
-    return TextFileDetail::lineEndWords(buffer, from, filled, start);
+    return TextFileDetail::lineEndWords(buffer, from, filled);
 }
 
 } // namespace
 
-std::uint64_t (*TextFileDetail::lineEndWords)(const unsigned char* buffer, int from, int filled,
-                                              int& start) = FirstLineEndWord;
+TextFileDetail::LineEndWord (*TextFileDetail::lineEndWords)(const unsigned char* buffer, int from,
+                                                            int filled) = FirstLineEndWord;
+
+TextFileDetail::LineEndWord TextFileDetail::LineEndWordOfRun(const unsigned char* buffer, int from,
+                                                             int filled)
+{
+    return lineEndWords(buffer, from, filled);
+}
 
 int (*TextFileDetail::lineEndScan)(const unsigned char* text, int count) = FirstLineEnd;
 
@@ -118,7 +124,8 @@ std::uint64_t LineEndBitsPlain(const unsigned char* text)
 
 } // namespace
 
-std::uint64_t TextFileDetail::LineEndWordPlain(const unsigned char* buffer, int from, int filled, int& start)
+TextFileDetail::LineEndWord TextFileDetail::LineEndWordPlain(const unsigned char* buffer, int from,
+                                                             int filled)
 {
     int at = from & ~63;
     std::uint64_t wanted = ~std::uint64_t{0} << (from - at);
@@ -132,19 +139,18 @@ std::uint64_t TextFileDetail::LineEndWordPlain(const unsigned char* buffer, int 
         }
         wanted = ~std::uint64_t{0};
     }
-    start = at;
-    return found;
+    return {found, at};
 }
 
 #if defined(__SSE2__)
-std::uint64_t TextFileDetail::LineEndWordSse2(const unsigned char* buffer, int from, int filled, int& start)
+TextFileDetail::LineEndWord TextFileDetail::LineEndWordSse2(const unsigned char* buffer, int from, int filled)
 {
-    return LineEndWordVector<Sse2Vector>(buffer, from, filled, start);
+    return LineEndWordVector<Sse2Vector>(buffer, from, filled);
 }
 #endif
 
-std::uint64_t (*TextFileDetail::LineEndWordKernel(Kernel kernel))(const unsigned char* buffer, int from,
-                                                                  int filled, int& start)
+TextFileDetail::LineEndWord (*TextFileDetail::LineEndWordKernel(Kernel kernel))(const unsigned char* buffer,
+                                                                                int from, int filled)
 {
 #if defined(__SSE2__)
     if (kernel == Kernel::Avx2)

@@ -47,16 +47,31 @@ inline int LineEnd(const unsigned char* text, int count)
 // start at or past filled and a mask of 0. The bits of a word that lies
 // across filled stand for whatever characters follow the block, and the
 // vector kernels read up to 127 characters beyond the last word they give.
-std::uint64_t LineEndWordPlain(const unsigned char* buffer, int from, int filled, int& start);
+//
+// The answer comes back in registers, not through memory, since the next
+// line's place waits for it.
+struct LineEndWord
+{
+    std::uint64_t ends;
+    int start;
+};
+
+LineEndWord LineEndWordPlain(const unsigned char* buffer, int from, int filled);
 #if defined(__SSE2__)
-std::uint64_t LineEndWordSse2(const unsigned char* buffer, int from, int filled, int& start);
-std::uint64_t LineEndWordAvx2(const unsigned char* buffer, int from, int filled, int& start);
+LineEndWord LineEndWordSse2(const unsigned char* buffer, int from, int filled);
+LineEndWord LineEndWordAvx2(const unsigned char* buffer, int from, int filled);
 #endif
 
-std::uint64_t (*LineEndWordKernel(Kernel kernel))(const unsigned char* buffer, int from, int filled,
-                                                  int& start);
+LineEndWord (*LineEndWordKernel(Kernel kernel))(const unsigned char* buffer, int from, int filled);
 
 // The kernel of the run, asked once a line as lineEndScan is.
-extern std::uint64_t (*lineEndWords)(const unsigned char* buffer, int from, int filled, int& start);
+extern LineEndWord (*lineEndWords)(const unsigned char* buffer, int from, int filled);
+
+// The run's kernel called through the pointer from out of line, declared
+// pure: it reads the buffer and writes nothing that a caller reads (its first
+// call only sets the pointer and makes the kernel choice, which gives the
+// same answer when asked again), so that ReadRest keeps the read state in
+// registers across the call.
+[[gnu::pure]] LineEndWord LineEndWordOfRun(const unsigned char* buffer, int from, int filled);
 
 } // namespace TextFileDetail

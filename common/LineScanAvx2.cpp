@@ -44,7 +44,7 @@ int TextFileDetail::LineEndAvx2(const unsigned char* text, int count)
     return LineEndVector<Avx2Vector>(text, count);
 }
 
-std::uint64_t TextFileDetail::LineEndWordAvx2(const unsigned char* buffer, int from, int filled, int& start)
+TextFileDetail::LineEndWord TextFileDetail::LineEndWordAvx2(const unsigned char* buffer, int from, int filled)
 {
-    return LineEndWordVector<Avx2Vector>(buffer, from, filled, start);
+    return LineEndWordVector<Avx2Vector>(buffer, from, filled);
 }

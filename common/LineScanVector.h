@@ -52,8 +52,7 @@ template <class Vector> std::uint64_t LineEndBits(const unsigned char* text)
     return found;
 }
 
-template <class Vector>
-std::uint64_t LineEndWordVector(const unsigned char* buffer, int from, int filled, int& start)
+template <class Vector> LineEndWord LineEndWordVector(const unsigned char* buffer, int from, int filled)
 {
     static_assert(LineScanSlack >= 128 && 64 % Vector::Width == 0);
     int at = from & ~63;
@@ -94,8 +93,7 @@ std::uint64_t LineEndWordVector(const unsigned char* buffer, int from, int fille
         }
         wanted = ~std::uint64_t{0};
     }
-    start = at;
-    return found;
+    return {found, at};
 }
 
 } // namespace TextFileDetail

@@ -59,6 +59,12 @@ int MapHostError(int systemError, int deviceFault)
     return FindMapping(errorMappings, systemError, deviceFault);
 }
 
+// Every folder that the user may enter is the program's too.
+bool LeadsOutsideGrant(const char*)
+{
+    return false;
+}
+
 constexpr FileServices hostFileServices = {
     HostOpenRead, HostOpenWrite, HostRead, HostWrite, HostClose, HostWriteStandardOutput, HostExitProgram,
 };

@@ -36,6 +36,13 @@ extern const FileServices hostFileServices;
 // device failures fail the operation instead of stopping the program.
 void PrepareHost();
 
+// Whether the host refuses the name because it leads outside the folders that
+// it grants the program. Only a WASI host grants folders: there a symbolic
+// link whose target is an absolute name leads outside, as its runtime would
+// look for that name inside the granted folder, not where the link points.
+// Opening such a name fails with AccessRefused; the checker asks before a run.
+bool LeadsOutsideGrant(const char* name);
+
 // The error number of a failure that the host reports as systemError, by the
 // host's mapping table; a report the table does not list gives deviceFault,
 // the device failure of the operation at hand.

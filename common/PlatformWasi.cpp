@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,52 @@ constexpr ErrorMapping errorMappings[] = {
 int MapHostError(int systemError, int deviceFault)
 {
     return FindMapping(errorMappings, systemError, deviceFault);
+}
+
+// The name is followed part by part, each symbolic link on the way replaced
+// by its target, until a target is absolute or the name ends; then the
+// runtime says whether the name climbs out of the folder. A name that loops
+// is left to the open, which reports the loop.
+bool LeadsOutsideGrant(const char* name)
+{
+    constexpr int MostLinks = 40;
+    std::string reached = name[0] == '/' ? "/" : "";
+    std::string rest = name;
+    int links = 0;
+    for (;;)
+    {
+        const std::size_t start = rest.find_first_not_of('/');
+        if (start == std::string::npos)
+        {
+            struct stat status;
+            return stat(name, &status) != 0 && errno == ENOTCAPABLE;
+        }
+        const std::size_t end = rest.find('/', start);
+        const std::string part = rest.substr(start, end - start);
+        rest.erase(0, end == std::string::npos ? rest.size() : end);
+        const std::string path =
+            reached.empty() || reached.back() == '/' ? reached + part : reached + "/" + part;
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || length == static_cast<ssize_t>(sizeof target))
+        {
+            // Not a link, or none that can be read: the open decides.
+            reached = path;
+        }
+        else if (target[0] == '/')
+        {
+            return true;
+        }
+        else if (++links > MostLinks)
+        {
+            return false;
+        }
+        else
+        {
+            // A relative target continues from the link's folder.
+            rest = std::string(target, static_cast<std::size_t>(length)) + rest;
+        }
+    }
 }
 
 constexpr FileServices hostFileServices = {

@@ -174,6 +174,12 @@ constexpr FileServices hostFileServices = {
 
 constinit FileServices platform = hostFileServices;
 
+// Every folder that the user may enter is the program's too.
+bool LeadsOutsideGrant(const char*)
+{
+    return false;
+}
+
 void PrepareHost()
 {
     DropStaleStandardHandle(STD_INPUT_HANDLE);

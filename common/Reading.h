@@ -50,11 +50,10 @@ inline void ReadRest(TextFile& file, LineView& line)
         int end = 0;
         if (!block.KnowsLineWordEnd(end))
         {
-            int start = 0;
-            const std::uint64_t ends =
-                TextFileDetail::lineEndWords(file.buffer, block.LineWordSearchFrom(), block.filled, start);
-            block.KeepLineWord(start, ends);
-            end = ends != 0 ? start + __builtin_ctzll(ends) : block.filled;
+            const TextFileDetail::LineEndWord word =
+                TextFileDetail::LineEndWordOfRun(file.buffer, block.LineWordSearchFrom(), block.filled);
+            block.KeepLineWord(word.start, word.ends);
+            end = word.ends != 0 ? word.start + __builtin_ctzll(word.ends) : block.filled;
         }
         // In place when the CR and the character after it lie in this block:
         // SkipLine then reads no other block over the text, and it is kept

@@ -122,11 +122,21 @@ inline int RunLengthSse2(const unsigned char* text, int count, unsigned char cha
 }
 #endif
 
+#if defined(__SSE2__)
+// The AVX2 kernel, 128 characters a step, out of line in StringsAvx2.cpp:
+// a count of at least 32. Like the others it reads nothing past the count.
+int RunLengthAvx2(const unsigned char* text, int count, unsigned char character);
+#endif
+
 // The run's length by that kernel, the plain one for a kernel this build
-// lacks; Avx2 takes the SSE2 one.
+// lacks; below 32 characters Avx2 takes the SSE2 one.
 inline int RunLengthWith(Kernel kernel, const unsigned char* text, int count, unsigned char character)
 {
 #if defined(__SSE2__)
+    if (kernel == Kernel::Avx2 && count >= 32)
+    {
+        return RunLengthAvx2(text, count, character);
+    }
     if (kernel != Kernel::Plain) [[likely]]
     {
         return RunLengthSse2(text, count, character);

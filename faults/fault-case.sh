@@ -63,14 +63,74 @@ input-unreadable)
     chmod 000 "$run/input.txt"
     if [ "$(id -u)" = 0 ]; then
         # Root reads any file: run as nobody, who may write in the folder.
+        # The build may sit in a folder that nobody cannot enter, and an
+        # emulator opens the program and its own script as the user it runs
+        # as: nobody gets copies of them beside the run folder.
         chmod 777 "$run"
         chmod 666 "$run/output.txt"
-        launch setpriv --reuid=65534 --regid=65534 --clear-groups
+        mkdir "$work/reachable"
+        cp "$program" "$work/reachable/"
+        program=$work/reachable/$(basename "$program")
+        for index in "${!launcher[@]}"; do
+            if [ -f "${launcher[index]}" ]; then
+                cp "${launcher[index]}" "$work/reachable/"
+                launcher[index]=$work/reachable/$(basename "${launcher[index]}")
+            fi
+        done
+        chmod -R a+rX "$work/reachable"
+        asNobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        if ! "${asNobody[@]}" test -x "$run" -a -r "$program"; then
+            echo "input-unreadable: nobody cannot reach the scratch folder $work, so the run cannot drop root's rights"
+            exit 77
+        fi
+        launch "${asNobody[@]}"
     else
         launch
     fi
     expectExit 5 $?
     expectOutputAfterInputFailure
+    ;;
+input-absolute-link | input-link-out-of-folder | output-absolute-link)
+    # input.txt or output.txt a symbolic link to a file outside the run
+    # folder, by an absolute name or by one that climbs out. The host follows
+    # it. A WASI command reaches nothing outside its folder and refuses each
+    # with 5; its runtime would look for an absolute target inside the
+    # folder, so a file waits there to be read or created by mistake.
+    mkdir "$work/elsewhere" "$work/expected"
+    cp "$inputs/$name.txt" "$work/expected/input.txt"
+    (cd "$work/expected" && "${launcher[@]}" "$program" >/dev/null) || fail "the input fails without a link"
+    mkdir -p "$run/$work/elsewhere"
+    if [ "$fault" = output-absolute-link ]; then
+        linked=$work/elsewhere/output.txt
+        rm "$run/output.txt"
+        ln -s "$linked" "$run/output.txt"
+    else
+        linked=$work/elsewhere/input.txt
+        mv "$run/input.txt" "$linked"
+        : >"$run/$linked"
+        if [ "$fault" = input-absolute-link ]; then
+            ln -s "$linked" "$run/input.txt"
+        else
+            ln -s ../elsewhere/input.txt "$run/input.txt"
+        fi
+    fi
+    launch
+    code=$?
+    if [[ $program == *.wasm ]]; then
+        expectExit 5 $code
+        if [ "$fault" = output-absolute-link ]; then
+            [ -e "$linked" ] && fail "the file that output.txt leads to was written"
+            [ -e "$run/$linked" ] && fail "a file was created inside the folder where the link's name points"
+        else
+            expectOutputAfterInputFailure
+        fi
+    else
+        [ "$code" = 0 ] || fail "exit code $code, expected 0"
+        written=$run/output.txt
+        [ "$fault" = output-absolute-link ] && written=$linked
+        cmp -s "$work/expected/output.txt" "$written" ||
+            fail "$written differs from the run without a link: $(od -c "$written" | head -5)"
+    fi
     ;;
 output-is-directory)
     rm "$run/output.txt"

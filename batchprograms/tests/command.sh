@@ -65,6 +65,29 @@ else
     expect "explain --help" 0 "^usage: batchprograms explain 'Runtime error"
 fi
 
+# The help, the version and a usage error end each line as the host's lines
+# end, with no empty line that the text does not mean; so does run's summary
+# below.
+# shellcheck source=../../cmake/line-ends.sh
+source "$(dirname "$0")/../../cmake/line-ends.sh"
+host=posix
+[ "$suffix" = .exe ] && host=windows
+while IFS='|' read -r what stream empty arguments; do
+    read -ra words <<<"$arguments"
+    checker "${words[@]}"
+    while IFS= read -r problem; do
+        fail "$what: $problem"
+    done < <(lineEndProblems "$work/$stream.raw" $host $empty)
+done <<'CASES'
+--help|out||--help
+--version|out|none|--version
+check --help|out||check --help
+explain --help|out||explain --help
+show --help|out||show --help
+run --help|out||run --help
+a usage error|err|none|list chains
+CASES
+
 # Usage errors: status 2, the usage on standard error, nothing on standard
 # output.
 while IFS='|' read -r what arguments; do
@@ -104,6 +127,12 @@ expect "its fix" 1 "^  fix: sed -i -z 's/\\\\n/\\\\r\\\\n/g; s/\\\\r\\\\r\\\\n/\
 expect "a missing folder" 1 '^missing/input.txt: error: the folder cannot be entered'
 expect "a long path" 1 "^$deep/input.txt:1:5: note"
 grep -q '^clean/' "$work/out" && fail "a clean folder after others: reported"
+# No input.txt in the root folder (under WASI the current one): the file does
+# not exist, error 2, as the program finds it there, not a missing path.
+if [ ! -e /input.txt ] && [ ! -e input.txt ]; then
+    checker check toroman /
+    expect "the root folder" 1 '^/input.txt: error: cannot be opened: error 2, the file does not exist$'
+fi
 # toroman reads its number across LF as across a blank: a note, which ends 0.
 cd lf && checker check toroman
 cd "$work" || exit 1
@@ -123,6 +152,20 @@ printf '1994
 checker check toroman tail
 expect "a note and a warning" 1 '^tail/input.txt:2:1: warning: this and the rest of the file are never read'
 grep -q '^tail/input.txt:1:5: note: ' "$work/out" || fail "a note and a warning: no note in $(cat "$work/out")"
+# run's summary, with a folder that fails and one that cannot be entered,
+# where run can start the programs.
+if [ ${#launcher[@]} -eq 0 ] || [ "$suffix" = .exe ]; then
+    mkdir bad
+    printf 'x\r\n' >bad/input.txt
+    checker run toroman --no-progress clean bad missing
+    expect "run's summary" 1 ''
+    grep -q '^batchprograms run: 1 ok, 2 failed, 0 held' "$work/err" || fail "run's summary: $(cat "$work/err")"
+    grep -q '^  bad: Runtime error 106 at ' "$work/err" || fail "run's summary names no failed folder: $(cat "$work/err")"
+    while IFS= read -r problem; do
+        fail "run's summary: $problem"
+    done < <(lineEndProblems "$work/err.raw" $host none)
+    rm -rf bad clean/output.txt
+fi
 # Where output.txt cannot be created, the program stops when it creates it:
 # an error before any run, told without creating or changing anything.
 mkdir -p blocked/output.txt
@@ -153,6 +196,43 @@ if [ "$(id -u)" != 0 ] && [ "$suffix" != .wasm ]; then
     rm -rf readonly
 fi
 rm -rf blocked tail
+
+# input.txt or output.txt a symbolic link out of the folder that a WASI
+# command is granted (the current one), by an absolute name or one that
+# climbs out and back: the host follows it, and so does its check; a WASI
+# command refuses it with error 5, and its check says so first.
+if [ "$suffix" != .exe ]; then
+    mkdir elsewhere
+    printf '1994\r\n' >elsewhere/input.txt
+    # Each row: the file that is a link, its target, the target of a second
+    # link linked/hop that the first may lead through, and what WASI's check
+    # says.
+    while IFS='|' read -r what file target hop pattern; do
+        rm -rf linked
+        mkdir linked
+        [ "$file" = output.txt ] && printf '1994\r\n' >linked/input.txt
+        ln -s "$target" "linked/$file"
+        [ -n "$hop" ] && ln -s "$hop" linked/hop
+        before=$(listing)
+        checker check toroman linked
+        if [ "$suffix" = .wasm ]; then
+            expect "$what under WASI" 1 "^linked/input.txt: error: $pattern"
+        else
+            expect "$what" 0 ''
+            [ -s "$work/out" ] && fail "$what: reported $(cat "$work/out")"
+        fi
+        [ "$(listing)" = "$before" ] || fail "$what: check changed or wrote a file"
+    done <<CASES
+input.txt an absolute link|input.txt|$work/elsewhere/input.txt||cannot be opened: error 5, .*: its name or a link on the way leads outside the folders
+input.txt a link to an absolute link|input.txt|hop|$work/elsewhere/input.txt|cannot be opened: error 5, .*: its name or a link on the way leads outside the folders
+input.txt through an absolute link to its folder|input.txt|hop/input.txt|$work/elsewhere|cannot be opened: error 5, .*: its name or a link on the way leads outside the folders
+input.txt a link that climbs out|input.txt|../../${work##*/}/elsewhere/input.txt||cannot be opened: error 5,
+output.txt an absolute link|output.txt|$work/elsewhere/output.txt||output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
+output.txt through an absolute link to its folder|output.txt|hop/output.txt|$work/elsewhere|output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
+output.txt a link that climbs out|output.txt|../../${work##*/}/elsewhere/output.txt||output.txt, or a link on the way, leads outside the folders .*: toroman stops with error 5 when it creates it
+CASES
+    rm -rf linked elsewhere
+fi
 
 # Every fix offered is a command that repairs: applied alone to a copy of the
 # file, the problem it names is gone, and after all in the order given no such

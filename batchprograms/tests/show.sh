@@ -6,11 +6,14 @@
 #
 # With the case's expected.txt as output.txt, the picture draws one element
 # of its kind for each output line (a rectangle, a chain, an item); rects and
-# axisrects label each point once, with one mark for each place. A picture
-# says in a caption why it is empty, where points stand at one place and how
-# many rectangles it leaves out, and draws many as outlines. Without
-# output.txt it draws the input and says so; a missing input draws nothing
-# and exits 1; toroman has no picture; and the command writes no file.
+# axisrects label each point once, with one mark for each place, and draw
+# each rectangle as a polygon whose corners are the places of its line's
+# labels. A hand-written output.txt is drawn the same way: a negative number
+# in it is no label. A picture says in a caption why it is empty, where
+# points stand at one place and how many rectangles it leaves out, and draws
+# many as outlines. Without output.txt it draws the input and says so; a
+# missing input draws nothing and exits 1; toroman has no picture; and the
+# command writes no file.
 set -u
 bin=$1
 suffix=$2
@@ -38,6 +41,51 @@ labels() {
 }
 marks() {
     grep '<g class="point"' "$work/picture.svg" | grep -o '<circle cx="[^"]*" cy="[^"]*"'
+}
+
+# The picture's points, one line "LABEL X,Y" for each label that a point's
+# mark carries, with the place of its circle.
+pointPlaces() {
+    local mark label
+    grep -o '<g class="point" data-labels="[^"]*">.*</g>' "$work/picture.svg" | while IFS= read -r mark; do
+        [[ $mark =~ data-labels=\"([^\"]*)\".*cx=\"([^\"]*)\"\ cy=\"([^\"]*)\" ]] || continue
+        for label in ${BASH_REMATCH[1]}; do
+            echo "$label ${BASH_REMATCH[2]},${BASH_REMATCH[3]}"
+        done
+    done
+}
+
+# The corners of each rectangle as drawn, in the order drawn: one line for
+# each polygon, its corners sorted.
+drawnCorners() {
+    grep -o '<polygon class="rectangle[^"]*"[^>]*points="[^"]*"' "$work/picture.svg" | sed 's/.*points="//; s/"$//' |
+        while read -r -a corners; do
+            printf '%s\n' "${corners[@]}" | sort | paste -sd ' ' -
+        done
+}
+
+# The corners that each line of labels on standard input must have: the
+# places of its labels, sorted, by the points drawn.
+expectedCorners() {
+    local -A placeOf=()
+    local label place labels
+    while read -r label place; do
+        placeOf[$label]=$place
+    done < <(pointPlaces)
+    while read -r -a labels; do
+        for label in "${labels[@]}"; do
+            echo "${placeOf[$label]:-no point $label}"
+        done | sort | paste -sd ' ' -
+    done
+}
+
+# What is wrong with the rectangles drawn for the lines of labels in the
+# file, or nothing.
+rectanglesWrong() {
+    local expected drawn
+    expected=$(tr -d '\r' <"$1" | expectedCorners)
+    drawn=$(drawnCorners)
+    [ "$drawn" = "$expected" ] || printf 'corners drawn:\n%s\nexpected:\n%s\n' "$drawn" "$expected"
 }
 
 declare -A kindOf=([rects]=rectangle [axisrects]=rectangle [chains]=chain [members]=item)
@@ -70,12 +118,40 @@ for program in rects axisrects chains members; do
             [ "$(labels | wc -l)" = "$points" ] || fail "$label: $(labels | wc -l) labels for a count of $points"
             [ -z "$(labels | sort | uniq -d)" ] || fail "$label: a label on two marks"
             [ -z "$(marks | sort | uniq -d)" ] || fail "$label: two marks at one place: $(marks | sort | uniq -d)"
+            [ "$(pointPlaces | cut -d ' ' -f 1 | sort -n | paste -sd ' ' -)" = "$(seq -s ' ' 1 "$points")" ] ||
+                fail "$label: the points are not labelled 1 to $points"
+            wrong=$(rectanglesWrong "$case/expected.txt")
+            [ -z "$wrong" ] || fail "$label: $wrong"
         fi
         [ "$(ls "$work/run")" = $'input.txt\noutput.txt' ] || fail "$label: the folder holds $(ls "$work/run")"
         checked=$((checked + 1))
     done
 done
 [ "$checked" -gt 20 ] || fail "only $checked cases were checked"
+
+# Hand-written output.txt files, over five points of which 2 to 5 are the
+# corners of a square: each row gives the output's line and the labels of the
+# corners that its rectangle must have. The last point is a corner like any
+# other, and a negative number is no label.
+mkdir -p "$work/hand"
+printf '5\r\n0 4\r\n0 0\r\n2 0\r\n2 2\r\n0 2\r\n' >"$work/hand/input.txt"
+while IFS='|' read -r what line corners; do
+    for program in rects axisrects; do
+        printf '%s\r\n' "$line" >"$work/hand/output.txt"
+        (cd "$work/hand" && "${show[@]}" "$program" >"$work/picture.svg" 2>"$work/notes" </dev/null)
+        code=$?
+        [ "$code" = 0 ] || fail "$program, $what: exit code $code, expected 0: $(cat "$work/notes")"
+        printf '%s\n' "$corners" >"$work/corners"
+        wrong=$(rectanglesWrong "$work/corners")
+        [ -z "$wrong" ] || fail "$program, $what: $wrong"
+    done
+done <<'CASES'
+the last point last|2 3 4 5|2 3 4 5
+the last point first|5 2 3 4|5 2 3 4
+the last point between|2 5 4 3|2 5 4 3
+a negative number after the labels|2 3 4 5 -1|2 3 4 5
+a negative number before them|-1 5 4 3 2|5 4 3 2
+CASES
 
 # A folder named on the command line, without output.txt: the input alone,
 # said on standard error.

@@ -26,10 +26,10 @@ TEST(ChooseKernel, TakesTheBestTheProcessorHasUpToTheOneAsked)
         const char* request;
         Kernel kernel;
     };
-    const ProcessorFeatures none{false, false, false};
-    const ProcessorFeatures sse2{true, false, false};
-    const ProcessorFeatures avx{true, true, false};
-    const ProcessorFeatures avx2{true, true, true};
+    const ProcessorFeatures none{false, false, false, false};
+    const ProcessorFeatures sse2{true, false, false, true};
+    const ProcessorFeatures avx{true, true, false, true};
+    const ProcessorFeatures avx2{true, true, true, true};
     const Case cases[] = {
         {"no vector unit", none, nullptr, Kernel::Plain},
         {"no vector unit, avx2 asked", none, "avx2", Kernel::Plain},
@@ -47,6 +47,12 @@ TEST(ChooseKernel, TakesTheBestTheProcessorHasUpToTheOneAsked)
         {"AVX2, unknown name", avx2, "avx512", Kernel::Avx2},
         {"AVX2, name in capitals", avx2, "PLAIN", Kernel::Avx2},
         {"SSE2 only, unknown name", sse2, "fast", Kernel::Sse2},
+        // A system that does not save the 32-byte registers, and a hypervisor
+        // that hides AVX but not AVX2, leave the 16-character steps.
+        {"AVX2, registers not saved", {true, true, true, false}, nullptr, Kernel::Sse2},
+        {"AVX2, registers not saved, avx2 asked", {true, true, true, false}, "avx2", Kernel::Sse2},
+        {"AVX2 without AVX", {true, false, true, true}, nullptr, Kernel::Sse2},
+        {"AVX2 without AVX or SSE2", {false, false, true, true}, nullptr, Kernel::Plain},
     };
     for (const Case& c : cases)
     {
@@ -56,15 +62,16 @@ TEST(ChooseKernel, TakesTheBestTheProcessorHasUpToTheOneAsked)
 }
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
-// The features come from the C library's record where it keeps one; each
-// must be what the processor itself reports.
+// The features come from the C library's record where it keeps one. The
+// compiler's runtime reports AVX and AVX2 only where the system saves their
+// registers too: with the saving, they must agree.
 TEST(HostFeatures, AreThoseTheProcessorReports)
 {
     __builtin_cpu_init();
     const ProcessorFeatures features = HostFeatures();
     EXPECT_EQ(features.sse2, __builtin_cpu_supports("sse2") != 0);
-    EXPECT_EQ(features.avx, __builtin_cpu_supports("avx") != 0);
-    EXPECT_EQ(features.avx2, __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(features.avx && features.savesAvxRegisters, __builtin_cpu_supports("avx") != 0);
+    EXPECT_EQ(features.avx2 && features.savesAvxRegisters, __builtin_cpu_supports("avx2") != 0);
 }
 #endif
 
@@ -221,11 +228,13 @@ TEST(LineEndWord, EveryKernelGivesTheWordOfThePlainOne)
                     {
                         ++expected;
                     }
-                    int plainStart = 0;
-                    const std::uint64_t plain =
-                        TextFileDetail::LineEndWordPlain(buffer, from, filled, plainStart);
-                    int start = 0;
-                    const std::uint64_t mask = words(buffer, from, filled, start);
+                    const TextFileDetail::LineEndWord plainWord =
+                        TextFileDetail::LineEndWordPlain(buffer, from, filled);
+                    const std::uint64_t plain = plainWord.ends;
+                    const int plainStart = plainWord.start;
+                    const TextFileDetail::LineEndWord word = words(buffer, from, filled);
+                    const std::uint64_t mask = word.ends;
+                    const int start = word.start;
                     if (expected <= ((filled - 1) | 63) && expected >= from)
                     {
                         ASSERT_EQ(plainStart, expected & ~63) << "filled " << filled << ", from " << from;
@@ -333,10 +342,19 @@ TEST(PositionIn, EveryKernelFindsTheFirstOfTheCharacterWithinTheLength)
 TEST(RunLength, EveryKernelCountsTheRunUpToTheFirstOtherCharacter)
 {
     // The run broken at every place of every count across the 8- and
-    // 16-character steps and the last overlapping sixteen, or not broken
-    // before the count, with the same character after it; by a character that
-    // differs in the top bit or the lowest.
-    constexpr int Longest = 70;
+    // 16-character steps and the last overlapping sixteen, and of the counts
+    // around AVX2's 32- and 128-character steps up to a number's 255
+    // characters, or not broken before the count, with the same character
+    // after it; by a character that differs in the top bit or the lowest.
+    constexpr int Longest = 290;
+    std::vector<int> counts;
+    for (int count = 0; count <= Longest; ++count)
+    {
+        if (count <= 70 || count % 32 <= 2 || count % 32 >= 30)
+        {
+            counts.push_back(count);
+        }
+    }
     static unsigned char text[Longest + 8];
     for (const NamedKernel& kernel : RunnableKernels())
     {
@@ -345,7 +363,7 @@ TEST(RunLength, EveryKernelCountsTheRunUpToTheFirstOtherCharacter)
         {
             for (const int breaker : {character ^ 1, character ^ 128})
             {
-                for (int count = 0; count <= Longest; ++count)
+                for (const int count : counts)
                 {
                     for (int place = 0; place <= count + 2; ++place)
                     {

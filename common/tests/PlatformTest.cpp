@@ -33,25 +33,29 @@ TEST_F(HostFileServicesTest, OpenFailuresMapOntoTheFileServiceNumbers)
     struct Case
     {
         bool forWriting;
-        const char* name;
+        std::string path;
         int number;
     };
+    // Names in the root folder too, where the folder part is the root alone.
+    const std::string missing = "/batchprograms-platform-test-" + std::to_string(getpid());
     const Case cases[] = {
-        {false, "missing.txt", FileNotFound},
-        {false, "no-such-folder/input.txt", PathNotFound},
-        {false, "plain/input.txt", PathNotFound},
-        {false, "folder", AccessRefused},
-        {true, "no-such-folder/output.txt", PathNotFound},
-        {true, "plain/output.txt", PathNotFound},
-        {true, "folder", AccessRefused},
+        {false, Path("missing.txt"), FileNotFound},
+        {false, Path("no-such-folder/input.txt"), PathNotFound},
+        {false, Path("plain/input.txt"), PathNotFound},
+        {false, Path("folder"), AccessRefused},
+        {true, Path("no-such-folder/output.txt"), PathNotFound},
+        {true, Path("plain/output.txt"), PathNotFound},
+        {true, Path("folder"), AccessRefused},
+        {false, missing + ".txt", FileNotFound},
+        {false, missing + "/input.txt", PathNotFound},
+        {true, missing + "/output.txt", PathNotFound},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.path);
         int handle = -1;
-        const std::string path = Path(c.name);
-        const int number = c.forWriting ? hostFileServices.openWrite(path.c_str(), handle)
-                                        : hostFileServices.openRead(path.c_str(), handle);
+        const int number = c.forWriting ? hostFileServices.openWrite(c.path.c_str(), handle)
+                                        : hostFileServices.openRead(c.path.c_str(), handle);
         EXPECT_EQ(number, c.number);
     }
 }

@@ -910,6 +910,55 @@ TEST(PositionIn, FindsTheFirstCharacterInsideTheTextOnly)
     }
 }
 
+TEST_F(TextFileTest, ARefillForgetsTheTokensOfTheOldBlock)
+{
+    // The first ReadInt fills the block; the second makes a token cursor
+    // with four tokens left in it. A SkipLine or a ReadRest then reads on
+    // into the next block and stops at the place in it where the old cursor
+    // stood, as members' first pass does over a line as long as a block. The
+    // next ReadInt must read the new block, not the old cursor's tokens.
+    const auto line = [](int length, const std::string& end)
+    { return "0 2 3 1 2 3" + std::string(static_cast<size_t>(length) - 11 - end.size(), ' ') + end; };
+    struct Case
+    {
+        const char* what;
+        int chunk;
+        std::string text;
+        bool readRest;
+    };
+    const Case cases[] = {
+        {"SkipLine, the line's CR LF in the next block", ReadBlockSize,
+         line(ReadBlockSize + 3, "\r\n") + "1 9 9\r\n", false},
+        {"SkipLine, a lone CR in the next block", ReadBlockSize, line(ReadBlockSize + 3, "\r") + "1 9 9\r\n",
+         false},
+        {"SkipLine in reads of 100", 100, line(103, "\r\n") + "1 9 9\r\n", false},
+        {"ReadRest in reads of 100, up to a CR in the next", 100, line(103, "y") + "\r\n1 9 9\r\n", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        OpenInput(c.text, c.chunk);
+        EXPECT_EQ(ReadInt(file), 0);
+        EXPECT_EQ(ReadInt(file), 2);
+        EXPECT_TRUE(file.read.KnowsTokens());
+        if (c.readRest)
+        {
+            CountedString rest{};
+            ReadRest(file, rest);
+            EXPECT_EQ(rest.length, 100);
+        }
+        else
+        {
+            SkipLine(file);
+        }
+        EXPECT_EQ(ReadOffset(file), c.chunk + 3);
+        EXPECT_EQ(ReadInt(file), 1);
+        EXPECT_EQ(ReadInt(file), 9);
+        EXPECT_EQ(PendingError(), 0);
+    }
+}
+
 TEST_F(TextFileTest, AnOpenForgetsWhatWasKnownOfTheOldBlock)
 {
     // A SkipLine or a ReadInt first after the open must read the new file,
