@@ -62,7 +62,7 @@ printf "$jobs/%s\\n" $(cd "$jobs" && echo f*) >"$scratch/list"
 
 # The recipe: -j 1 a machine, since batchprograms run takes the machine's
 # processors itself (without -j parallel asks each machine for its own
-# first); gives a block another machine when its ssh fails
+# first); --retries 3 gives a block another machine when its ssh fails
 # (255); exit 1 of run, folders that failed, is its verdict and no reason to
 # run the block again. 10.232.0.3 is down.
 cd "$scratch" || exit 1
@@ -73,7 +73,7 @@ echo "\$*" >>"$scratch/reached"
 exec ssh -F "$scratch/ssh_config" "\$@"
 SCRIPT
 chmod +x "$scratch/ssh"
-ns parallel --ssh "$scratch/ssh" --pipe -N 100 -j 1 --retries 3 --joblog "$scratch/joblog" \
+ns parallel --ssh "$scratch/ssh" --pipe -N 50 -j 1 --retries 3 --joblog "$scratch/joblog" \
     --sshlogin 10.232.0.1,10.232.0.2,10.232.0.3 \
     "$bin/batchprograms run toroman --no-progress --resume --report $scratch/report-{#}.jsonl - || [ \$? = 1 ]" \
     <"$scratch/list" >"$scratch/parallel.out" 2>&1
@@ -83,7 +83,7 @@ code=$?
 # failed it, and the block ran on another.
 grep -q '^10\.232\.0\.3 ' "$scratch/reached" ||
     fail "parallel: no block went to the machine that is down: $(head -3 "$scratch/reached" | cut -c1-200)"
-[ "$(ls "$scratch"/report-*.jsonl | wc -l)" = 6 ] || fail "parallel: $(ls "$scratch"/report-*.jsonl | wc -l) reports, expected 6"
+[ "$(ls "$scratch"/report-*.jsonl | wc -l)" = 12 ] || fail "parallel: $(ls "$scratch"/report-*.jsonl | wc -l) reports, expected 12"
 "$bin/batchprograms" report --expect "$scratch/list" "$scratch"/report-*.jsonl >"$scratch/summary"
 code=$?
 [ "$code" = 1 ] || fail "report --expect: exit status $code, expected 1"
