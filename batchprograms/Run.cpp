@@ -485,6 +485,18 @@ class Runner
             }
             startOnNewLine = endsMidLine;
         }
+        // The folders named as arguments that were ok before, known from the
+        // start so that the progress line's total leaves them out at once, not
+        // only once the run reaches them.
+        if (!options.fromInput && !done.empty())
+        {
+            for (const char* folder : options.folders)
+            {
+                FolderKey key;
+                std::string unused;
+                doneNamed += IdentifyFolder(folder, key, unused) && done.count(key) != 0 ? 1 : 0;
+            }
+        }
         showProgress = options.progress < 0 ? ErrorIsTerminal() : options.progress == 1;
         CatchStopRequests();
         started = Clock::now();
@@ -501,8 +513,15 @@ class Runner
         bool stopped = false;
         for (;;)
         {
-            while (!stopped && !reportFailed)
+            while (!reportFailed)
             {
+                // A stop that came since the last wait, which gave a child's
+                // end first, starts no run either.
+                stopped = stopped || StopRequested() != 0;
+                if (stopped)
+                {
+                    break;
+                }
                 if (!passed.empty() && running < options.jobs)
                 {
                     Start(passed.front());
@@ -770,7 +789,8 @@ class Runner
             const double seconds = std::chrono::duration<double>(now - started).count();
             const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
             const long named = list.Total();
-            const long total = named < 0 ? -1 : named - tally.namedAgain - tally.doneBefore;
+            const long total =
+                named < 0 ? -1 : named - tally.namedAgain - std::max(tally.doneBefore, doneNamed);
             char line[256];
             int length = total < 0 ? std::snprintf(line, sizeof line, "%ld done", done)
                                    : std::snprintf(line, sizeof line, "%ld of %ld done", done, total);
@@ -829,6 +849,7 @@ class Runner
     int ahead = 1;
     FolderSet seen;
     Tally tally;
+    long doneNamed = 0;
     std::intptr_t report = -1;
     bool startOnNewLine = false;
     bool reportFailed = false;

@@ -286,6 +286,17 @@ void CatchStopRequests()
 
 int StopRequested()
 {
+    // A stop signal sent while it was held back waits until the next wait
+    // lets it in, and a wait that finds a child ended first holds it back
+    // again: let it in now, so that it counts from when it came.
+    sigset_t pending;
+    if (stopSignal == 0 && sigpending(&pending) == 0 &&
+        (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1))
+    {
+        sigset_t held;
+        sigprocmask(SIG_UNBLOCK, &stopSignals, &held);
+        sigprocmask(SIG_SETMASK, &held, nullptr);
+    }
     return stopSignal == 0 ? 0 : 128 + stopSignal;
 }
 

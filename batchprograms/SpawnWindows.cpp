@@ -1,5 +1,6 @@
 #include "batchprograms/Spawn.h"
 
+#include <map>
 #include <vector>
 #include <windows.h>
 
@@ -60,6 +61,62 @@ std::string WhyNotEntered(const std::string& folder)
     return "";
 }
 
+// The runs that ended, by process handle, as the thread pool's waits find
+// them: one wait takes at most 64 handles, and a wait of the pool for each
+// run takes any number.
+struct Endings
+{
+    CRITICAL_SECTION lock;
+    // Set at each end, so that a wait for the next one ends at once.
+    HANDLE event;
+    std::vector<HANDLE> ended;
+    // The pool's wait of each run still going.
+    std::map<HANDLE, HANDLE> waits;
+
+    Endings()
+    {
+        InitializeCriticalSection(&lock);
+        event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    }
+};
+
+Endings& RunEndings()
+{
+    static Endings endings;
+    return endings;
+}
+
+VOID CALLBACK OnRunEnded(PVOID process, BOOLEAN)
+{
+    Endings& endings = RunEndings();
+    EnterCriticalSection(&endings.lock);
+    endings.ended.push_back(static_cast<HANDLE>(process));
+    LeaveCriticalSection(&endings.lock);
+    SetEvent(endings.event);
+}
+
+// The first run that ended, or null.
+HANDLE TakeEnded()
+{
+    Endings& endings = RunEndings();
+    HANDLE process = nullptr;
+    EnterCriticalSection(&endings.lock);
+    if (!endings.ended.empty())
+    {
+        process = endings.ended.front();
+        endings.ended.erase(endings.ended.begin());
+    }
+    LeaveCriticalSection(&endings.lock);
+    if (process != nullptr)
+    {
+        // Its wait has fired once, and fires no more; this waits for its
+        // callback to return.
+        UnregisterWaitEx(endings.waits[process], INVALID_HANDLE_VALUE);
+        endings.waits.erase(process);
+    }
+    return process;
+}
+
 } // namespace
 
 bool ProgramBeside(const std::string& name, std::string& path, std::string& why)
@@ -100,8 +157,7 @@ int UsableProcessors()
 
 int MostRunsAtOnce()
 {
-    // One wait takes at most 64 handles, and the stop event is one of them.
-    return MAXIMUM_WAIT_OBJECTS - 1;
+    return 4096;
 }
 
 void CatchStopRequests()
@@ -182,6 +238,18 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
         return false;
     }
     CloseHandle(started.hThread);
+    HANDLE wait = nullptr;
+    if (!RegisterWaitForSingleObject(&wait, started.hProcess, OnRunEnded, started.hProcess, INFINITE,
+                                     WT_EXECUTEONLYONCE))
+    {
+        why = "the program's end cannot be waited for: " + SystemMessage(GetLastError());
+        TerminateProcess(started.hProcess, 1);
+        WaitForSingleObject(started.hProcess, INFINITE);
+        CloseHandle(started.hProcess);
+        CloseHandle(reader);
+        return false;
+    }
+    RunEndings().waits[started.hProcess] = wait;
     child.process = reinterpret_cast<std::intptr_t>(started.hProcess);
     child.output = reinterpret_cast<std::intptr_t>(reader);
     child.printed.clear();
@@ -211,31 +279,32 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
     {
         return WaitedList;
     }
-    std::vector<HANDLE> handles;
-    std::vector<int> owners;
-    if (watchStop)
+    int owner = -1;
+    while (owner < 0)
     {
-        handles.push_back(stopEvent);
-        owners.push_back(WaitedStop);
-    }
-    for (int index = 0; index < count; ++index)
-    {
-        if (children[index].process != 0)
+        if (watchStop && StopRequested() != 0)
         {
-            handles.push_back(reinterpret_cast<HANDLE>(children[index].process));
-            owners.push_back(index);
+            return WaitedStop;
         }
-    }
-    const DWORD waited = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE,
-                                                timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
-    if (waited < WAIT_OBJECT_0 || waited >= WAIT_OBJECT_0 + handles.size())
-    {
-        return WaitedTimeout;
-    }
-    const int owner = owners[waited - WAIT_OBJECT_0];
-    if (owner == WaitedStop)
-    {
-        return WaitedStop;
+        const HANDLE process = TakeEnded();
+        if (process == nullptr)
+        {
+            const HANDLE handles[] = {RunEndings().event, stopEvent};
+            const DWORD waited = WaitForMultipleObjects(
+                watchStop ? 2 : 1, handles, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+            if (waited != WAIT_OBJECT_0 && waited != WAIT_OBJECT_0 + 1)
+            {
+                return WaitedTimeout;
+            }
+            continue;
+        }
+        for (int index = 0; index < count; ++index)
+        {
+            if (reinterpret_cast<HANDLE>(children[index].process) == process)
+            {
+                owner = index;
+            }
+        }
     }
     Child& child = children[owner];
     const HANDLE reader = reinterpret_cast<HANDLE>(child.output);

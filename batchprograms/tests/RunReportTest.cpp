@@ -97,6 +97,12 @@ TEST(RunReport, ReadsLinesOfOtherWriters)
         {R"({"folder":"caf\u00e9","status":"ok"})", true, "caf\xc3\xa9", "ok"},
         {R"({"folder":"\ud83d\ude00","status":"ok"})", true, "\xf0\x9f\x98\x80", "ok"},
         {R"({"folder":"\udcff","status":"ok"})", true, "\xff", "ok"},
+        {R"({"folder":"\udc80","status":"ok"})", true, "\x80", "ok"},
+        // Below \udc80 they would stand for ASCII bytes, which valid UTF-8
+        // never leaves alone, so no writer gives them.
+        {R"({"folder":"\udc00","status":"ok"})", false, "", ""},
+        {R"({"folder":"\udc41","status":"ok"})", false, "", ""},
+        {R"({"folder":"\udc7f","status":"ok"})", false, "", ""},
         {"{\"folder\":\"a\",\"status\":\"ok\"}\r", true, "a", "ok"},
         {R"({"folder":"a"})", false, "", ""},
         {R"({"folder":"a","status":"ok")", false, "", ""},

@@ -485,4 +485,25 @@ checker explain '002 at 0000:0001'
 expect "a source of no program" 1 'names no source file of '
 checker explain 'Segmentation fault'
 expect "no error line" 1 '^not a run-time error line'
+
+# A WASI command starts no program: run says so and ends with 2 at once,
+# before it reads a list or writes a report.
+if [ "$suffix" = .wasm ]; then
+    rm -rf run
+    mkdir run
+    printf '1994\r\n' >run/input.txt
+    while IFS='|' read -r what arguments; do
+        read -ra words <<<"$arguments"
+        checker run toroman "${words[@]}"
+        expect "run under WASI, $what" 2 ''
+        grep -q '^batchprograms run: a WebAssembly command cannot start toroman' "$work/err" ||
+            fail "run under WASI, $what: says $(cat "$work/err")"
+        [ -e run/output.txt ] && fail "run under WASI, $what: toroman ran"
+        [ -e report.jsonl ] && fail "run under WASI, $what: a report was written"
+    done <<'CASES'
+a folder|run
+a report|--report report.jsonl run
+a list|-
+CASES
+fi
 exit $failed

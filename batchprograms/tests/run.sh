@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # batchprograms run against the real programs of the same build:
-#   run.sh BIN SUFFIX [LAUNCHER...]
+#   run.sh BIN SUFFIX PIPE_LIST [LAUNCHER...]
 # Folders that fail and why, the report line by line, lists on standard
 # input (lines and NUL-separated, names with a blank and a newline), a folder
-# named twice, an interrupt in the middle and the resume that finishes the
-# rest, folders held by --check, the progress line only on a terminal, and
-# the usage errors. Under a
-# launcher (Wine) the cases that need POSIX names or a terminal are left out.
+# named twice, --resume over reports of each kind, runs ended by signals, an
+# interrupt in the middle and the resume that finishes the rest, folders held
+# by --check, the progress line only on a terminal, and the usage errors.
+# PIPE_LIST is the Windows build's driver that hands batchprograms its list
+# through a pipe of CreatePipe, or - elsewhere. Under a launcher (Wine) the
+# cases that need POSIX names, signals or a terminal are left out.
 set -u
 bin=$(cd "$1" && pwd)
 suffix=$2
-shift 2
+pipe_list=$3
+shift 3
 launcher=("$@")
 
 failed=0
@@ -19,7 +22,60 @@ fail() {
     failed=1
 }
 scratch=()
-trap 'rm -rf "${scratch[@]}"' EXIT
+# The processes that hold FIFOs open, and any batchprograms that a failed
+# case left behind: this shell's background jobs still running.
+trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "${scratch[@]}"' EXIT
+
+# Waits until the command succeeds, at most two minutes: a bound for a fault,
+# never a time that a case relies on. False, with a failure, when it never
+# does.
+wait_for() {
+    local what=$1 deadline=$((SECONDS + 120))
+    shift
+    until "$@"; do
+        if [ $SECONDS -ge $deadline ]; then
+            fail "$what: not within 120 s"
+            return 1
+        fi
+        sleep 0.02
+    done
+}
+
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Waits for the batchprograms started in the background as $1 to end, and
+# sets code; one that does not end is killed, and fails the case.
+finish() {
+    wait_for "$2: batchprograms to end" ended "$1" || kill -KILL -- -"$1" "$1" 2>/dev/null
+    wait "$1"
+    code=$?
+}
+
+# Makes FOLDER/input.txt a FIFO and holds it open for writing from a process
+# of its own, which makes FOLDER.opened once a reader has opened it too (the
+# open waits for that). Whoever reads it then waits: for feed FOLDER, which
+# gives it toroman's number, and release FOLDER, which gives it that and its
+# end.
+declare -A holder_of=()
+hold() {
+    mkdir -p "$1"
+    mkfifo "$1/input.txt"
+    sh -c 'exec 3>"$1/input.txt" && : >"$1.opened" && exec sleep 600' sh "$1" &
+    holder_of[$1]=$!
+}
+
+opened() { [ -e "$1.opened" ]; }
+
+feed() {
+    # Opened for reading too, so that the open never waits for a reader; the
+    # bytes stay in the FIFO while the holder keeps it open.
+    { printf '1994\r\n' >&4; } 4<>"$1/input.txt"
+}
+
+release() {
+    feed "$1"
+    { kill -KILL "${holder_of[$1]}" && wait "${holder_of[$1]}"; } 2>/dev/null
+}
 
 # A fresh folder for each case, the current folder from then on.
 fresh() {
@@ -47,7 +103,7 @@ folders() {
 # the status in code.
 input=/dev/null
 run() {
-    "${launcher[@]}" "$bin/batchprograms$suffix" run "$@" <"$input" >out 2>err.raw
+    timeout -k 10 120 "${launcher[@]}" "$bin/batchprograms$suffix" run "$@" <"$input" >out 2>err.raw
     code=$?
     tr -d '\r' <err.raw >err
 }
@@ -170,33 +226,51 @@ grep -q 'toroman is not installed beside batchprograms' err || fail "no program 
 [ -e job/output.txt ] && fail "no program beside: a toroman was run"
 
 # Lists on standard input: lines (a CR LF one too), names with a blank, a
-# folder named twice in two spellings, empty lines passed over.
+# folder named twice in two spellings, empty lines passed over, a last name
+# without its line end. From a file, and on Windows through a pipe of
+# CreatePipe too, whose end is the list's end.
 fresh
-folders 'with blank' plain bad
-printf 'with blank\n\nplain\r\n./plain\nbad\n' >list
-input=list
-run toroman - --report report.jsonl
-input=/dev/null
-[ "$code" = 1 ] || fail "a list of lines: exit status $code, expected 1"
-[ "$(wc -l <report.jsonl)" = 3 ] || fail "a list of lines: $(wc -l <report.jsonl) report lines, expected 3"
-expect_line '"with blank"' '"status":"ok"'
-expect_line '"plain"' '"status":"ok"'
-expect_line '"bad"' '"status":"failed","exit":106'
-grep -q '^  1 named more than once, run once' err || fail "a list of lines: the folder named twice is not counted: $(cat err)"
+folders 'with blank' plain bad last
+printf 'with blank\n\nplain\r\n./plain\nbad\nlast' >list
+ways=(file)
+[ "$pipe_list" = - ] || ways+=(CreatePipe)
+for way in "${ways[@]}"; do
+    rm -f ./*/output.txt
+    if [ "$way" = file ]; then
+        input=list
+        run toroman - --report report.jsonl
+        input=/dev/null
+    else
+        timeout -k 10 120 "${launcher[@]}" "$pipe_list" "$bin/batchprograms$suffix" run toroman - --report report.jsonl <list >out 2>err.raw
+        code=$?
+        tr -d '\r' <err.raw >err
+    fi
+    [ "$code" = 1 ] || fail "a list of lines from a $way: exit status $code, expected 1: $(cat err)"
+    [ "$(wc -l <report.jsonl)" = 4 ] || fail "a list of lines from a $way: $(wc -l <report.jsonl) report lines, expected 4"
+    expect_line '"with blank"' '"status":"ok"'
+    expect_line '"plain"' '"status":"ok"'
+    expect_line '"bad"' '"status":"failed","exit":106'
+    expect_line '"last"' '"status":"ok"'
+    cmp -s last/output.txt <(printf 'MXMIV\r\n') || fail "a list of lines from a $way: the last name did not run"
+    grep -q '^  1 named more than once, run once' err || fail "a list of lines from a $way: the folder named twice is not counted: $(cat err)"
+    grep -q 'cannot read the list' err && fail "a list of lines from a $way: $(grep 'cannot read the list' err)"
+done
 
 if [ ${#launcher[@]} = 0 ]; then
     # NUL-separated: a name with a newline, and one of bytes that are not
     # UTF-8, written as escapes that give the bytes back.
+    # A name that ends in CR keeps it: only a line drops the CR of its CR LF.
     fresh
-    folders $'new\nline' $'latin\xe9' 'plain'
-    printf '%s\0' $'new\nline' $'latin\xe9' plain >list
+    folders $'new\nline' $'latin\xe9' 'plain' $'cr\r'
+    printf '%s\0' $'new\nline' $'latin\xe9' plain $'cr\r' >list
     input=list
     run toroman -0 - --report report.jsonl
     input=/dev/null
     [ "$code" = 0 ] || fail "a NUL-separated list: exit status $code, expected 0: $(cat err)"
-    [ "$(wc -l <report.jsonl)" = 3 ] || fail "a NUL-separated list: $(wc -l <report.jsonl) report lines, expected 3"
+    [ "$(wc -l <report.jsonl)" = 4 ] || fail "a NUL-separated list: $(wc -l <report.jsonl) report lines, expected 4"
     expect_line '"new\nline"' '"status":"ok"'
     expect_line '"latin\udce9"' '"status":"ok"'
+    expect_line '"cr\r"' '"status":"ok"'
     cmp -s $'new\nline/output.txt' <(printf 'MXMIV\r\n') || fail "a NUL-separated list: the folder with a newline did not run"
 
     # The progress line: on a terminal, not when standard error is a file,
@@ -214,103 +288,266 @@ if [ ${#launcher[@]} = 0 ]; then
     grep -q ' of 2 done, ' err || fail "progress: no progress line with --progress"
 fi
 
-# An interrupt once the first folders have ended: no new run starts, the
-# running one finishes, and every folder is done and reported or untouched
-# and not. The resume then runs the rest alone. Natively the interrupt goes
-# to the whole process group, as the terminal sends it; under Wine, where a
-# Windows program gets Ctrl-C as SIGINT, to batchprograms alone.
+# --resume over reports of each kind: a folder listed ok is done and one
+# held or failed runs again; a report that does not exist yet is made; after
+# a last line without its line end the new lines start on lines of their
+# own, and a cut one is warned about once. The progress line counts only the
+# folders still to run.
 fresh
-count=300
-[ ${#launcher[@]} = 0 ] || count=40
+folders a b c
+while IFS='|' read -r what before torun warning; do
+    rm -f a/output.txt b/output.txt c/output.txt report.jsonl before
+    if [ "$before" != - ]; then
+        printf "$before" >before
+        cp before report.jsonl
+    fi
+    run toroman -j 1 --progress --report report.jsonl --resume a b c
+    read -ra names <<<"$torun"
+    [ "$code" = 0 ] || fail "--resume, $what: exit status $code, expected 0: $(cat err)"
+    for name in a b c; do
+        if [[ " $torun " == *" $name "* ]]; then
+            cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || fail "--resume, $what: $name did not run"
+        else
+            [ -e "$name/output.txt" ] && fail "--resume, $what: $name ran again"
+        fi
+    done
+    kept=0
+    if [ -e before ]; then
+        kept=$(($(wc -l <before) + $([ -n "$(tail -c 1 before)" ] && echo 1 || echo 0)))
+        cmp -s before <(head -c "$(wc -c <before)" report.jsonl) || fail "--resume, $what: the report's old lines were changed"
+    fi
+    [ "$(wc -l <report.jsonl)" = $((kept + ${#names[@]})) ] ||
+        fail "--resume, $what: $(wc -l <report.jsonl) report lines, expected $((kept + ${#names[@]})): $(cat -A report.jsonl)"
+    grep -q '^$' report.jsonl && fail "--resume, $what: an empty line in the report: $(cat -A report.jsonl)"
+    added=$(tail -n "${#names[@]}" report.jsonl | sed -E 's/^\{"folder":"([a-z])","status":"ok","exit":0,.*\}$/\1/' | sort | tr '\n' ' ')
+    [ "$added" = "$(printf '%s\n' "${names[@]}" | sort | tr '\n' ' ')" ] || fail "--resume, $what: the new lines are not one ok line for each of $torun: $(cat -A report.jsonl)"
+    warnings=$(grep -c 'no report lines' err)
+    if [ -z "$warning" ]; then
+        [ "$warnings" = 0 ] || fail "--resume, $what: warned: $(cat err)"
+    else
+        [ "$warnings" = 1 ] && grep -qF "report.jsonl: $warning" err || fail "--resume, $what: not warned once of '$warning': $(cat err)"
+    fi
+    totals=$(grep -o ' of [0-9]* done' err | sort -u)
+    [ "$totals" = " of ${#names[@]} done" ] || fail "--resume, $what: the progress line says '$totals', expected ' of ${#names[@]} done'"
+done <<'CASES'
+no report yet|-|a b c|
+held is not done|{"folder":"a","status":"held","exit":null}\n{"folder":"b","status":"ok","exit":0}\n|a c|
+failed is not done|{"folder":"b","status":"failed","exit":106}\n{"folder":"c","status":"ok","exit":0}\n|a b|
+a last line cut short|{"folder":"b","status":"ok","exit":0}\n{"folder":"c","sta|a c|1 of its 2 lines are no report lines, the first line 2
+a whole last line without its line end|{"folder":"c","status":"ok","exit":0}\n{"folder":"b","status":"ok"}|a|
+CASES
+
+if [ ${#launcher[@]} = 0 ]; then
+    # A run ended by a signal fails with 128 and the signal's number: under a
+    # copy of batchprograms whose toroman kills itself by the signal that its
+    # input.txt names.
+    fresh
+    mkdir alone
+    cp "$bin/batchprograms" alone/
+    printf '#!/bin/sh\nread -r signal <input.txt\nkill -s "$signal" $$\n' >alone/toroman
+    chmod +x alone/toroman
+    signals=(HUP KILL USR1)
+    for signal in "${signals[@]}"; do
+        mkdir "$signal"
+        echo "$signal" >"$signal/input.txt"
+    done
+    timeout -k 10 120 alone/batchprograms run toroman --report report.jsonl "${signals[@]}" >out 2>err
+    code=$?
+    [ "$code" = 1 ] || fail "runs ended by signals: exit status $code, expected 1"
+    for signal in "${signals[@]}"; do
+        number=$(kill -l "$signal")
+        expect_line "\"$signal\"" "\"status\":\"failed\",\"exit\":$((128 + number)),\"error\":null,\"meaning\":\"ended by signal $number\""
+    done
+fi
+
+# Stop requests while a run goes, the folder held3 whose input.txt is a FIFO
+# that the case holds until it has sent the request, so that the request
+# comes while the batch still has work however fast it goes. An interrupt
+# (to the whole process group, as the terminal sends it) or a termination
+# request starts no new run, the running one finishes, every folder is done
+# and reported or untouched and not, and the resume then runs the rest
+# alone; an interrupt that the caller ignores stays ignored. Under Wine,
+# where a Windows program gets Ctrl-C as SIGINT, the interrupt goes to
+# batchprograms alone, found by its name and folder.
+names=(job1 job2 held3 job4 job5 job6 job7 job8)
+[ ${#launcher[@]} = 0 ] || names+=(job9 job10 job11 job12 job13 job14 job15 job16)
+while IFS='|' read -r what signal ignored expected; do
+    if [ ${#launcher[@]} != 0 ] && { [ "$signal" != INT ] || [ -n "$ignored" ]; }; then
+        continue
+    fi
+    fresh
+    folders "${names[@]:0:2}" "${names[@]:3}"
+    hold held3
+    here=$(pwd)
+    set -m
+    if [ -n "$ignored" ]; then
+        bash -c 'trap "" INT; exec "$@"' bash "$bin/batchprograms" run toroman -j 1 --report report.jsonl "${names[@]}" 2>err.raw &
+    else
+        "${launcher[@]}" "$bin/batchprograms$suffix" run toroman -j 1 --report report.jsonl "${names[@]}" 2>err.raw &
+    fi
+    pid=$!
+    if wait_for "$what: held3's run to open its input.txt" opened held3; then
+        if [ ${#launcher[@]} = 0 ]; then
+            if [ "$signal" = INT ]; then
+                kill -INT -- -"$pid"
+            else
+                kill -"$signal" "$pid"
+            fi
+        else
+            for process in /proc/[0-9]*; do
+                [ "$process/cwd" -ef "$here" ] || continue
+                IFS= read -r -d '' argument0 2>/dev/null <"$process/cmdline"
+                [ "${argument0##*[/\\]}" = "batchprograms$suffix" ] && kill -INT "${process#/proc/}"
+            done
+        fi
+    fi
+    release held3
+    finish "$pid" "$what"
+    set +m
+    tr -d '\r' <err.raw >err
+    [ "$code" = "$expected" ] || fail "$what: exit status $code, expected $expected: $(cat err)"
+    if [ -n "$ignored" ]; then
+        [ "$(wc -l <report.jsonl)" = ${#names[@]} ] || fail "$what: $(wc -l <report.jsonl) report lines, expected ${#names[@]}"
+        grep -q -v '"status":"ok"' report.jsonl && fail "$what: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
+        continue
+    fi
+    grep -q '^stopped: ' err || fail "$what: the summary does not say it stopped: $(cat err)"
+    grep -q -v '"status":"ok"' report.jsonl && fail "$what: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
+    # The folders up to held3 ran, and natively no other started. Under Wine
+    # the interrupt comes to a thread of Wine's, which the case cannot see
+    # take it: a run may start before, and then it ends and is reported.
+    mismatches=()
+    ran=0
+    for name in "${names[@]}"; do
+        if [ -e "$name/output.txt" ]; then
+            ran=$((ran + 1))
+            cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || mismatches+=("$name: did not run whole")
+            [ -n "$(line_of "\"$name\"")" ] || mismatches+=("$name: ran, not reported")
+            [[ $name == job[12] || $name == held3 || ${#launcher[@]} != 0 ]] || mismatches+=("$name: ran after the stop")
+            # A run of the resume would write this over.
+            printf 'kept' >"$name/output.txt"
+        else
+            [[ $name == job[12] || $name == held3 ]] && mismatches+=("$name: did not run")
+            [ -z "$(line_of "\"$name\"")" ] || mismatches+=("$name: reported, did not run")
+        fi
+    done
+    [ ${#mismatches[@]} = 0 ] || fail "$what: ${#mismatches[@]} folders wrong, the first: ${mismatches[0]}"
+    [ "$(wc -l <report.jsonl)" = "$ran" ] || fail "$what: $(wc -l <report.jsonl) report lines for $ran runs"
+    [ "$ran" -lt ${#names[@]} ] || fail "$what: every folder ran"
+    rm held3/input.txt
+    folders held3
+    run toroman -j 4 --report report.jsonl --resume "${names[@]}"
+    [ "$code" = 0 ] || fail "the resume after $what: exit status $code, expected 0: $(cat err)"
+    [ "$(wc -l <report.jsonl)" = ${#names[@]} ] || fail "the resume after $what: $(wc -l <report.jsonl) report lines, expected ${#names[@]}"
+    [ "$(cut -d, -f1 report.jsonl | sort -u | wc -l)" = ${#names[@]} ] || fail "the resume after $what: a folder is reported twice"
+    grep -q "^  $ran ok before, in report.jsonl, not run again" err || fail "the resume after $what: says $(cat err)"
+    kept=0
+    for name in "${names[@]}"; do
+        case $(cat "$name/output.txt" 2>/dev/null) in
+        kept) kept=$((kept + 1)) ;;
+        $'MXMIV\r') ;;
+        *) fail "the resume after $what: $name did not run" ;;
+        esac
+    done
+    [ "$kept" = "$ran" ] || fail "the resume after $what: $kept folders kept their output.txt, expected $ran"
+done <<'CASES'
+an interrupt|INT||130
+a termination request|TERM||143
+an interrupt that the caller ignores|INT|ignored|0
+CASES
+
+if [ ${#launcher[@]} = 0 ] && [ -e /proc/self/wchan ]; then
+    # An interrupt that comes while batchprograms writes a report line, when
+    # the stop signals are held back: the report is a FIFO that the case
+    # keeps full until it has sent the interrupt. The run that the ended
+    # one's slot would take does not start.
+    fresh
+    folders one two three
+    mkfifo report.fifo
+    exec 6<>report.fifo 5<report.fifo
+    dd if=/dev/zero of=report.fifo oflag=nonblock bs=4096 count=10000 2>dd.err
+    filled=$(sed -n 's/^\([0-9]*\) bytes.*/\1/p' dd.err)
+    exec 6>&-
+    # A job of its own, which a shell without job control would start with
+    # the interrupt ignored.
+    set -m
+    "$bin/batchprograms" run toroman -j 1 --report report.fifo one two three 2>err &
+    pid=$!
+    writing() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == *pipe_write* ]]; }
+    wait_for "an interrupt while a report line is written: batchprograms to wait for its report" writing "$pid" &&
+        kill -INT "$pid"
+    dd bs="$filled" count=1 iflag=fullblock <&5 >/dev/null 2>&1
+    finish "$pid" "an interrupt while a report line is written"
+    set +m
+    # Every writer gone, the FIFO ends.
+    cat <&5 >report.jsonl
+    exec 5<&-
+    [ "$code" = 130 ] || fail "an interrupt while a report line is written: exit status $code, expected 130: $(cat err)"
+    cmp -s one/output.txt <(printf 'MXMIV\r\n') || fail "an interrupt while a report line is written: one did not run"
+    [ -e two/output.txt ] && fail "an interrupt while a report line is written: two ran after it"
+    [ "$(wc -l <report.jsonl)" = 1 ] || fail "an interrupt while a report line is written: $(wc -l <report.jsonl) report lines, expected 1"
+fi
+
+# Over 64 runs at once, more than one wait of Windows takes: every folder
+# runs and the command ends.
+fresh
 names=()
-for index in $(seq 1 "$count"); do
+for index in $(seq 1 70); do
     names+=("job$index")
 done
 folders "${names[@]}"
-here=$(pwd)
-set -m
-"${launcher[@]}" "$bin/batchprograms$suffix" run toroman -j 1 --report report.jsonl "${names[@]}" 2>err.raw &
-pid=$!
-while [ "$({ wc -l <report.jsonl; } 2>/dev/null || echo 0)" -lt 3 ] && kill -0 "$pid" 2>/dev/null; do
-    sleep 0.01
-done
-if [ ${#launcher[@]} = 0 ]; then
-    kill -INT -- -"$pid"
-else
-    # The Windows process of batchprograms: its name, and this folder.
-    for process in /proc/[0-9]*; do
-        [ "$process/cwd" -ef "$here" ] || continue
-        IFS= read -r -d '' argument0 <"$process/cmdline" 2>/dev/null
-        [ "${argument0##*[/\\]}" = "batchprograms$suffix" ] && kill -INT "${process#/proc/}"
-    done
-fi
-wait "$pid"
-code=$?
-set +m
-tr -d '\r' <err.raw >err
-[ "$code" = 130 ] || fail "an interrupt: exit status $code, expected 130"
-grep -q '^stopped: ' err || fail "an interrupt: the summary does not say it stopped: $(cat err)"
-reported=$(wc -l <report.jsonl)
-[ "$reported" -lt "$count" ] || fail "an interrupt: every folder ran, so the interrupt came too late to test"
-grep -q -v '"status":"ok"' report.jsonl && fail "an interrupt: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
-done_count=0
-mismatches=()
-for name in "${names[@]}"; do
-    if [ -e "$name/output.txt" ]; then
-        done_count=$((done_count + 1))
-        cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || mismatches+=("$name: output.txt not whole")
-        [ -n "$(line_of "\"$name\"")" ] || mismatches+=("$name: ran, not reported")
-        # A run of the resume would write this over.
-        printf 'kept' >"$name/output.txt"
-    else
-        [ -z "$(line_of "\"$name\"")" ] || mismatches+=("$name: reported, did not run")
-    fi
-done
-[ ${#mismatches[@]} = 0 ] || fail "an interrupt: ${#mismatches[@]} folders wrong, the first: ${mismatches[0]}"
-[ "$done_count" = "$reported" ] || fail "an interrupt: $done_count folders ran, $reported reported"
-run toroman -j 4 --report report.jsonl --resume "${names[@]}"
-[ "$code" = 0 ] || fail "the resume: exit status $code, expected 0: $(cat err)"
-[ "$(wc -l <report.jsonl)" = "$count" ] || fail "the resume: $(wc -l <report.jsonl) report lines, expected $count"
-[ "$(cut -d, -f1 report.jsonl | sort -u | wc -l)" = "$count" ] || fail "the resume: a folder is reported twice"
-grep -q "^  $reported ok before, in report.jsonl, not run again" err || fail "the resume: says $(cat err)"
-kept=0
-for name in "${names[@]}"; do
-    [ "$(cat "$name/output.txt" 2>/dev/null)" = kept ] && kept=$((kept + 1))
-done
-[ "$kept" = "$reported" ] || fail "the resume: $kept folders kept their output.txt, expected $reported"
+run toroman -j 100 --report report.jsonl "${names[@]}"
+[ "$code" = 0 ] || fail "-j 100 over 70 folders: exit status $code, expected 0: $(cat err)"
+[ "$(grep -c '"status":"ok"' report.jsonl)" = 70 ] || fail "-j 100 over 70 folders: $(grep -c '"status":"ok"' report.jsonl) folders ok, expected 70"
 
-# An interrupt while checks go ahead of the runs at -j 4: the checks in
-# flight are dropped, no new check or run starts, and every folder is run
-# and reported ok, held and reported, or untouched and not reported; no copy
-# of batchprograms that checked is left behind.
 if [ ${#launcher[@]} = 0 ]; then
+    # An interrupt while checks go ahead of the runs at -j 4: the checks of
+    # held1 and on wait for their FIFOs, one in each checker (as many as
+    # there are processors, up to 4), so that the interrupt comes while
+    # folders are still to check. The checks in flight are dropped, no new
+    # check or run starts, every folder is run and reported ok, held and
+    # reported, or untouched and not reported, and no copy of batchprograms
+    # that checked is left behind.
     fresh
-    count=3000
+    checkers=$(nproc)
+    [ "$checkers" -le 4 ] || checkers=4
     names=()
-    for index in $(seq 1 $((count / 3))); do
+    for index in $(seq 1 4); do
         names+=("job$index" "bad$index" "job$index-b")
     done
-    mkdir "${names[@]}"
+    for index in $(seq 1 "$checkers"); do
+        names+=("held$index")
+    done
+    for index in $(seq 5 40); do
+        names+=("job$index" "bad$index" "job$index-b")
+    done
     for name in "${names[@]}"; do
         case $name in
-        bad*) printf 'x\r\n' >"$name/input.txt" ;;
-        *) printf '1994\r\n' >"$name/input.txt" ;;
+        held*) hold "$name" ;;
+        *) folders "$name" ;;
         esac
     done
     here=$(pwd)
     set -m
     "$bin/batchprograms" run toroman -j 4 --check --report report.jsonl "${names[@]}" 2>err &
     pid=$!
-    while [ "$({ wc -l <report.jsonl; } 2>/dev/null || echo 0)" -lt 8 ] && kill -0 "$pid" 2>/dev/null; do
-        sleep 0.01
+    for index in $(seq 1 "$checkers"); do
+        wait_for "an interrupt of --check: the check of held$index to open its input.txt" opened "held$index" || break
     done
     kill -INT -- -"$pid"
-    wait "$pid"
-    code=$?
+    finish "$pid" "an interrupt of --check"
     set +m
+    # Before the FIFOs are let go, which would let a check left behind end.
+    for process in /proc/[0-9]*; do
+        [ "$process/cwd" -ef "$here" ] || continue
+        IFS= read -r -d '' argument0 2>/dev/null <"$process/cmdline"
+        [ "${argument0##*/}" = batchprograms ] && fail "an interrupt of --check: a check is left, process ${process#/proc/}"
+    done
+    for index in $(seq 1 "$checkers"); do
+        release "held$index"
+    done
     [ "$code" = 130 ] || fail "an interrupt of --check: exit status $code, expected 130"
-    reported=$(wc -l <report.jsonl)
-    [ "$reported" -lt "$count" ] || fail "an interrupt of --check: every folder ended, so the interrupt came too late to test"
+    grep -q '^stopped: ' err || fail "an interrupt of --check: the summary does not say it stopped: $(cat err)"
     # The status of each folder reported, its statuses run together when
     # it is reported more than once.
     declare -A status_of=()
@@ -318,9 +555,14 @@ if [ ${#launcher[@]} = 0 ]; then
         status_of[$name]+=$status
     done < <(sed -E 's/^\{"folder":"([^"]*)","status":"([a-z]+)".*/\1\t\2/' report.jsonl)
     wrong=()
+    after=
     for name in "${names[@]}"; do
+        [[ $name == held* ]] && after=yes
         status=${status_of[$name]-}
-        if [ -e "$name/output.txt" ]; then
+        if [ -n "$after" ]; then
+            [ -z "$status" ] || wrong+=("$name: reported as '$status', after the interrupt")
+            [ -e "$name/output.txt" ] && wrong+=("$name: ran after the interrupt")
+        elif [ -e "$name/output.txt" ]; then
             IFS= read -r written <"$name/output.txt"
             [ "$written" = $'MXMIV\r' ] || wrong+=("$name: output.txt not whole")
             [ "$status" = ok ] || wrong+=("$name: ran, reported as '$status'")
@@ -328,13 +570,35 @@ if [ ${#launcher[@]} = 0 ]; then
             [[ $name == bad* && $status == held ]] || wrong+=("$name: did not run, reported as '$status'")
         fi
     done
-    [ "${#status_of[@]}" = "$reported" ] || fail "an interrupt of --check: $reported lines for ${#status_of[@]} folders"
+    [ "${#status_of[@]}" = "$(wc -l <report.jsonl)" ] || fail "an interrupt of --check: $(wc -l <report.jsonl) lines for ${#status_of[@]} folders"
     [ ${#wrong[@]} = 0 ] || fail "an interrupt of --check: ${#wrong[@]} folders wrong, the first: ${wrong[0]}"
-    for process in /proc/[0-9]*; do
-        [ "$process/cwd" -ef "$here" ] || continue
-        IFS= read -r -d '' argument0 <"$process/cmdline" 2>/dev/null
-        [ "${argument0##*/}" = batchprograms ] && fail "an interrupt of --check: a check is left, process ${process#/proc/}"
-    done
+
+    # A checker that dies while it checks a folder, its check waiting for
+    # held's FIFO: the folder is held with the reason, never run unchecked
+    # (a run would find its number in the FIFO, and end), and the next
+    # folder is checked by a checker of its own and runs.
+    fresh
+    folders next
+    hold held
+    "$bin/batchprograms" run toroman -j 1 --check --report report.jsonl held next 2>err &
+    pid=$!
+    checker=
+    if wait_for "a checker that dies: the check of held to open its input.txt" opened held; then
+        # batchprograms' one child: no run starts before held is checked.
+        for process in /proc/[0-9]*/stat; do
+            read -r child _ _ parent _ 2>/dev/null <"$process" && [ "$parent" = "$pid" ] && checker=$child
+        done
+        # Fed once the checker is gone and reaped, so that only a run can
+        # read the number.
+        [ -n "$checker" ] && kill -KILL "$checker" && wait_for "a checker that dies: the checker to be gone" ended "$checker" && feed held
+    fi
+    [ -n "$checker" ] || fail "a checker that dies: no checker found"
+    finish "$pid" "a checker that dies"
+    release held
+    [ "$code" = 1 ] || fail "a checker that dies: exit status $code, expected 1: $(cat err)"
+    expect_line '"held"' '"status":"held","exit":null,.*"check":"held/input.txt: error: the check ended by signal 9, without a verdict"'
+    [ -e held/output.txt ] && fail "a checker that dies: held was run"
+    expect_line '"next"' '"status":"ok"'
 fi
 
 # Usage errors: status 2, a reason and the usage on standard error, and
@@ -355,6 +619,7 @@ an unknown program|unknown program 'roman'|roman job
 no folder|run needs folders|toroman
 -j 0|-j takes a number of runs at once, 1 or more, not '0'|toroman -j 0 job
 -j not a number|-j takes a number|toroman --jobs=x job
+-j=3, as the long option takes it|-j takes a number of runs at once, 1 or more, not '=3'|toroman -j=3 job
 -j without a number|-j needs a value|toroman job -j
 an unknown option|unknown option '--fast'|toroman --fast job
 - among other folders|- stands alone|toroman job -
