@@ -55,6 +55,14 @@ std::string NotLoaded(const LoadOutcome& outcome)
                Number(outcome.characters) + " were read; check it again when nothing writes to it";
     case Loaded::NoReturn:
         return "the starting folder cannot be entered again: " + outcome.reason;
+    case Loaded::NotAFile:
+        return outcome.reason;
+    case Loaded::NoWriter:
+        return "a pipe that no program wrote to within 2 s: the program would wait at its open until one "
+               "does";
+    case Loaded::TooLarge:
+        return "holds more than " + Number(MostCheckedCharacters) +
+               " characters, more than check reads; nothing of it was checked";
     }
     return {};
 }

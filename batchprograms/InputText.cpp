@@ -13,6 +13,7 @@
 #if defined(__unix__)
 #include <climits>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #endif
 #if defined(__SSE2__)
@@ -74,6 +75,10 @@ inline bool Note(ControlCounts& counts, const unsigned char* text, std::size_t a
 // of the host at one read.
 constexpr int MinimumRoom = 1 << 16;
 constexpr int MaximumRead = 1 << 30;
+#if defined(__unix__)
+// How long a pipe as input.txt is given for a writer to come, in milliseconds.
+constexpr int PipeWriterWait = 2000;
+#endif
 
 const char InputName[] = "input.txt";
 const char OutputName[] = "output.txt";
@@ -412,8 +417,67 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
         return outcome;
     }
     outcome.sizeBefore = RegularSize(name);
+    if (outcome.sizeBefore > MostCheckedCharacters)
+    {
+        outcome.loaded = Loaded::TooLarge;
+        return outcome;
+    }
+    // A device may give characters without end, or wait for them; what is
+    // neither a file nor a pipe is no program's input.
+    FileStatus status;
+    const bool found = StatusOf(name, status) == 0;
+    if (found && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))
+    {
+        outcome.loaded = Loaded::NotAFile;
+        outcome.reason = "a device, not a file: a program reads it without end, or waits on it; check "
+                         "reads no device";
+        return outcome;
+    }
+    if (found && !S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISDIR(status.st_mode))
+    {
+        outcome.loaded = Loaded::NotAFile;
+        outcome.reason = "neither a file nor a pipe: no program reads it";
+        return outcome;
+    }
     int handle = -1;
+#if defined(__unix__)
+    // The open of a pipe waits for a writer without end: opened without
+    // waiting, the pipe is given a while for a writer to come, as one
+    // started beside the check does, and is read as a file from then on.
+    const bool pipe = found && S_ISFIFO(status.st_mode);
+    if (pipe)
+    {
+        handle = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        FileStatus opened;
+        if (handle >= 0 && (fstat(handle, &opened) != 0 || !S_ISFIFO(opened.st_mode)))
+        {
+            close(handle);
+            handle = -1;
+            errno = EAGAIN;
+        }
+        if (handle >= 0)
+        {
+            pollfd watched = {handle, POLLIN, 0};
+            int ready = 0;
+            while ((ready = poll(&watched, 1, PipeWriterWait)) < 0 && errno == EINTR)
+            {
+            }
+            if (ready == 0 || fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0)
+            {
+                close(handle);
+                outcome.loaded = Loaded::NoWriter;
+                return outcome;
+            }
+        }
+        outcome.number = handle < 0 ? MapHostError(errno, GeneralFailure) : NoError;
+    }
+    else
+    {
+        outcome.number = platform.openRead(name.c_str(), handle);
+    }
+#else
     outcome.number = platform.openRead(name.c_str(), handle);
+#endif
     if (outcome.number != NoError)
     {
         if (outcome.number == AccessRefused && LeadsOutsideGrant(name.c_str()))
@@ -427,14 +491,17 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     // once, and the file is never mapped, so that one cut short under the
     // check shows as a changed size, not as a fault. A regular file takes
     // one read and one more that finds its end.
+    // One more than the bound tells a larger file.
+    const std::size_t most = static_cast<std::size_t>(MostCheckedCharacters) + 1;
     std::size_t count = 0;
     int taken = 0;
     do
     {
         if (count == text.room)
         {
-            text.room = std::max({count * 2, std::size_t{MinimumRoom},
-                                  static_cast<std::size_t>(std::max(outcome.sizeBefore, 0LL)) + 1});
+            text.room =
+                std::min(most, std::max({count * 2, std::size_t{MinimumRoom},
+                                         static_cast<std::size_t>(std::max(outcome.sizeBefore, 0LL)) + 1}));
             // Left unfilled: only the characters read are ever looked at.
             std::unique_ptr<unsigned char[]> larger(new unsigned char[text.room]);
             std::copy_n(text.bytes.get(), count, larger.get());
@@ -443,7 +510,7 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
         const int asked = static_cast<int>(std::min(text.room - count, std::size_t{MaximumRead}));
         outcome.number = platform.read(handle, text.bytes.get() + count, asked, taken);
         count += outcome.number == NoError && taken > 0 ? static_cast<std::size_t>(taken) : 0;
-    } while (outcome.number == NoError && taken > 0);
+    } while (outcome.number == NoError && taken > 0 && count < most);
     platform.close(handle);
     outcome.sizeAfter = RegularSize(name);
     outcome.characters = static_cast<long long>(count);
@@ -458,6 +525,11 @@ LoadOutcome LoadInput(const std::string& folder, InputText& text)
     if (outcome.number != NoError)
     {
         outcome.loaded = Loaded::NotRead;
+        return outcome;
+    }
+    if (count >= most)
+    {
+        outcome.loaded = Loaded::TooLarge;
         return outcome;
     }
     if (outcome.sizeBefore >= 0 &&

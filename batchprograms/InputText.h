@@ -90,14 +90,25 @@ enum class Loaded
     Changed,
     // The starting folder, left for a long path, cannot be entered again.
     NoReturn,
+    // A device, or anything else that is neither a file nor a pipe.
+    NotAFile,
+    // A pipe that no program wrote to within a while.
+    NoWriter,
+    // More characters than a check reads.
+    TooLarge,
 };
+
+// The most characters a check reads of input.txt: far beyond what any of the
+// programs' tables takes in, and a bound on the memory of a check.
+constexpr long long MostCheckedCharacters = 64LL << 20;
 
 struct LoadOutcome
 {
     Loaded loaded = Loaded::Read;
     // The layer's error number of a failed open or read.
     int number = 0;
-    // The system's words for a folder that cannot be entered, or left.
+    // The system's words for a folder that cannot be entered, or left; what
+    // the file is, for one that is not a file.
     std::string reason;
     // The file's size before and after, -1 for no regular file, and the
     // characters read.
@@ -113,10 +124,13 @@ struct LoadOutcome
 bool IsSeparator(char character);
 
 // Reads folder/input.txt, or input.txt of the current folder when folder is
-// empty, whole through one handle of the host's file services, and counts
-// it, and asks whether output.txt can be created there, creating nothing. The current folder is the same
-// after as before, however deep either lies: only a path too long for the host is entered part by part, and
-// left again by a handle to the starting folder.
+// empty, whole through one handle of the host's file services, up to
+// MostCheckedCharacters, and counts it; a device, or anything neither a file
+// nor a pipe, is not read, and a pipe is waited for a writer a while, no
+// longer, and asks whether output.txt can be
+// created there, creating nothing. The current folder is the same after as before, however deep either lies:
+// only a path too long for the host is entered part by part, and left again by a handle to the starting
+// folder.
 LoadOutcome LoadInput(const std::string& folder, InputText& text);
 
 // Forgets the file's characters.

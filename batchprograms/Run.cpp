@@ -21,10 +21,14 @@
 namespace
 {
 
-const char runUsage[] = "usage: batchprograms run PROGRAM [-j N] [--check] [--report FILE [--resume]] "
-                        "[--shard K/N] [--progress | --no-progress] FOLDER... | [-0] -\n";
+const char runUsage[] =
+    "usage: batchprograms run PROGRAM [-j N] [--timeout SECONDS] [--check] "
+    "[--report FILE [--resume]] [--shard K/N] [--progress | --no-progress] FOLDER... | [-0] -\n";
 
 using Clock = std::chrono::steady_clock;
+
+// How long a run that batchprograms asked to end has before it is killed.
+constexpr std::chrono::seconds EndGrace{2};
 
 // A check before a folder's run: "" lets it run, anything else is the first
 // finding, which holds it.
@@ -49,6 +53,8 @@ struct RunOptions
     std::string programName;
     Program program = Program::Chains;
     int jobs = 0;
+    // The time limit of each run in seconds; 0 for none.
+    double timeout = 0;
     bool fromInput = false;
     bool nulSeparated = false;
     std::string report;
@@ -122,6 +128,19 @@ std::uint64_t ShareOf(const std::string& folder, std::uint64_t count)
         hash *= 0x100000001B3ull;
     }
     return hash % count;
+}
+
+// A time limit in seconds, more than 0, a whole or decimal number; false for
+// anything else.
+bool ParseSeconds(const std::string& text, double& seconds)
+{
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
+        text.find('.') != text.rfind('.') || text == ".")
+    {
+        return false;
+    }
+    seconds = std::strtod(text.c_str(), nullptr);
+    return seconds > 0 && seconds <= 1e7;
 }
 
 // The value of an option given as "--name VALUE", "--name=VALUE" or, for a
@@ -212,6 +231,18 @@ bool ParseOptions(int argc, char** argv, RunOptions& options, std::string& why)
             if (!ParseJobs(value.c_str(), options.jobs))
             {
                 why = "-j takes a number of runs at once, 1 or more, not '" + value + "'";
+                return false;
+            }
+        }
+        else if (OptionValue(argc, argv, index, "--timeout", value, why))
+        {
+            if (!why.empty())
+            {
+                return false;
+            }
+            if (!ParseSeconds(value, options.timeout))
+            {
+                why = "--timeout takes a number of seconds, more than 0, not '" + value + "'";
                 return false;
             }
         }
@@ -332,6 +363,10 @@ class FolderList
     // The next folder named, of the share or not.
     Taken TakeNamed(std::string& folder)
     {
+        if (refused)
+        {
+            return End;
+        }
         if (!options.fromInput)
         {
             if (next == options.folders.size())
@@ -376,7 +411,9 @@ class FolderList
         return options.shardCount == 1 || ShareOf(folder, options.shardCount) == options.shardIndex;
     }
 
-    // Reads the next block of the list; false, with why, on a failure.
+    // Reads the next block of the list; false, with why, on a failure, and
+    // for a list of lines that holds a NUL, whose names are surely not what
+    // was meant: nothing more of it is taken.
     bool Fill(std::string& why)
     {
         char block[65536];
@@ -386,8 +423,21 @@ class FolderList
             atEnd = true;
             return taken == 0;
         }
+        if (!options.nulSeparated && std::memchr(block, '\0', static_cast<std::size_t>(taken)) != nullptr)
+        {
+            why = "the list of folders holds a NUL: a list of NUL-separated folders needs -0";
+            refused = true;
+            atEnd = true;
+            return false;
+        }
         pending.append(block, static_cast<std::size_t>(taken));
         return true;
+    }
+
+    // True once a NUL in a list of lines has refused it.
+    bool Refused() const
+    {
+        return refused;
     }
 
     // The count of folders of the share named, once the whole list is known;
@@ -407,6 +457,7 @@ class FolderList
     std::string pending;
     std::size_t start = 0;
     bool atEnd = false;
+    bool refused = false;
     long named = 0;
     long argumentsInShare = 0;
 };
@@ -418,19 +469,30 @@ struct Tally : ReportTally
     long doneBefore = 0;
 };
 
-// The folders already ok in the report, for --resume; false, with why, when
-// the report cannot be read or is none. Sets endsMidLine when its last line
-// has no line end, so that the next line starts on a line of its own.
-bool ReadDone(const std::string& name, FolderSet& done, bool& endsMidLine, std::string& why)
+// The folders whose last line in the report for the program says ok, for
+// --resume: a later failure, or a line of another program or of none, does
+// not count as done. False, with why, when the report cannot be read or is
+// none. Sets endsMidLine when its last line has no line end, so that the
+// next line starts on a line of its own.
+bool ReadDone(const std::string& name, const std::string& program, FolderSet& done, bool& endsMidLine,
+              std::string& why)
 {
     ReportRead read;
     const auto take = [&](const ReportLine& line)
     {
         FolderKey key;
         std::string unused;
-        if (line.status == "ok" && IdentifyFolder(line.folder, key, unused))
+        if (line.program != program || !IdentifyFolder(line.folder, key, unused))
+        {
+            return;
+        }
+        if (line.status == "ok")
         {
             done.insert(key);
+        }
+        else
+        {
+            done.erase(key);
         }
     };
     if (!ReadReportFile(name, take, read, why))
@@ -472,7 +534,7 @@ class Runner
         FolderSet done;
         bool endsMidLine = false;
         std::string why;
-        if (options.resume && !ReadDone(options.report, done, endsMidLine, why))
+        if (options.resume && !ReadDone(options.report, options.programName, done, endsMidLine, why))
         {
             return RunUsageError(why);
         }
@@ -509,23 +571,33 @@ class Runner
         children.resize(static_cast<std::size_t>(options.jobs + (options.gate != nullptr ? ahead : 0)));
         folders.resize(children.size());
         startTimes.resize(static_cast<std::size_t>(options.jobs));
+        endings.resize(static_cast<std::size_t>(options.jobs));
+        const int allowed = RunsDescriptorsAllow(options.gate != nullptr ? ahead : 0);
+        if (options.jobs > allowed)
+        {
+            std::fprintf(stderr,
+                         "batchprograms run: -j %d is more runs at once than the limit of open files leaves "
+                         "room for (%d); a run that cannot start waits for another to end\n",
+                         options.jobs, allowed);
+        }
         bool listDone = false;
-        bool stopped = false;
+        Stop stopSeen = StopNone;
         for (;;)
         {
-            while (!reportFailed)
+            while (!reportFailed && !list.Refused())
             {
                 // A stop that came since the last wait, which gave a child's
                 // end first, starts no run either.
-                stopped = stopped || StopRequested() != 0;
-                if (stopped)
+                TakeStop(stopSeen);
+                if (stopSeen != StopNone)
                 {
                     break;
                 }
-                if (!passed.empty() && running < options.jobs)
+                if (!passed.empty() && running < options.jobs && !startsWait)
                 {
-                    Start(passed.front());
+                    const std::string folder = std::move(passed.front());
                     passed.pop_front();
+                    Start(folder);
                     continue;
                 }
                 if (listDone || checking + static_cast<int>(passed.size()) >= ahead)
@@ -548,7 +620,7 @@ class Runner
                     Check(folder);
                 }
             }
-            const bool stopping = stopped || reportFailed;
+            const bool stopping = stopSeen != StopNone || list.Refused() || reportFailed;
             if (stopping)
             {
                 EndCheckers();
@@ -561,7 +633,7 @@ class Runner
                 !listDone && !stopping && checking + static_cast<int>(passed.size()) < ahead;
             Ending ending;
             const int waited = WaitForChild(children.data(), static_cast<int>(children.size()), watchList,
-                                            !stopped, showProgress ? 100 : -1, ending);
+                                            stopSeen, WaitLimit(), ending);
             if (waited >= options.jobs)
             {
                 CheckEnded(waited, ending);
@@ -572,14 +644,24 @@ class Runner
             }
             else if (waited == WaitedList && !list.Fill(why))
             {
-                std::fprintf(stderr, "batchprograms run: cannot read the list of folders: %s\n", why.c_str());
+                if (list.Refused())
+                {
+                    std::fprintf(stderr, "batchprograms run: %s; no more runs start\n%s", why.c_str(),
+                                 runUsage);
+                }
+                else
+                {
+                    std::fprintf(stderr, "batchprograms run: cannot read the list of folders: %s\n",
+                                 why.c_str());
+                }
                 listFailed = true;
                 listDone = true;
             }
             else if (waited == WaitedStop)
             {
-                stopped = true;
+                TakeStop(stopSeen);
             }
+            EnforceLimits();
             DrawProgress(false);
         }
         EndCheckers();
@@ -588,6 +670,10 @@ class Runner
         if (StopRequested() != 0)
         {
             return StopRequested();
+        }
+        if (list.Refused())
+        {
+            return 2;
         }
         return tally.failed + tally.held > 0 || listFailed || reportFailed ? 1 : 0;
     }
@@ -706,7 +792,16 @@ class Runner
             ++slot;
         }
         const Clock::time_point start = Clock::now();
-        if (!StartChild(program, folder, children[slot], line.meaning))
+        const Started started = StartChild(program, folder, children[slot], line.meaning);
+        // Short of descriptors or processes is no verdict on the folder while
+        // a run that ends can give them back.
+        if (started == Started::NotNow && running > 0)
+        {
+            passed.push_front(folder);
+            startsWait = true;
+            return;
+        }
+        if (started != Started::Yes)
         {
             line.status = "failed";
             Record(line);
@@ -714,19 +809,146 @@ class Runner
         }
         folders[slot] = folder;
         startTimes[slot] = start;
+        endings[slot] = {};
         ++running;
+    }
+
+    // The wait until the next redraw of the progress line or the next limit
+    // of a run, in milliseconds; -1 for none.
+    int WaitLimit() const
+    {
+        const Clock::time_point now = Clock::now();
+        Clock::duration wait = Clock::duration::max();
+        if (showProgress)
+        {
+            wait = std::chrono::milliseconds(100);
+        }
+        for (std::size_t slot = 0; slot < endings.size(); ++slot)
+        {
+            if (children[slot].process == 0)
+            {
+                continue;
+            }
+            if (endings[slot].asked && !endings[slot].killed)
+            {
+                wait = std::min(wait, endings[slot].killAt - now);
+            }
+            else if (!endings[slot].asked && options.timeout > 0)
+            {
+                wait = std::min(wait, TimeLimitOf(slot) - now);
+            }
+        }
+        if (wait == Clock::duration::max())
+        {
+            return -1;
+        }
+        // Rounded up, so that the wait ends past the limit, not just before.
+        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+        return static_cast<int>(std::clamp<long long>(milliseconds, 0, 1000000));
+    }
+
+    Clock::time_point TimeLimitOf(std::size_t slot) const
+    {
+        return startTimes[slot] +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeout));
+    }
+
+    // Asks the run in the slot to end, for why, and kills it after the grace.
+    void AskToEnd(std::size_t slot, const std::string& why)
+    {
+        EndChild(children[slot], false);
+        endings[slot].asked = true;
+        endings[slot].why = why;
+        endings[slot].killAt = Clock::now() + EndGrace;
+    }
+
+    // Ends each run past its time limit, and kills each one asked to end
+    // that outlived the grace.
+    void EnforceLimits()
+    {
+        const Clock::time_point now = Clock::now();
+        for (std::size_t slot = 0; slot < endings.size(); ++slot)
+        {
+            if (children[slot].process == 0)
+            {
+                continue;
+            }
+            if (!endings[slot].asked && options.timeout > 0 && now >= TimeLimitOf(slot))
+            {
+                char limit[64];
+                std::snprintf(limit, sizeof limit, "%g", options.timeout);
+                AskToEnd(slot, std::string("ended by batchprograms at the time limit of ") + limit +
+                                   " s (--timeout)");
+            }
+            else if (endings[slot].asked && !endings[slot].killed && now >= endings[slot].killAt)
+            {
+                EndChild(children[slot], true);
+                endings[slot].killed = true;
+            }
+        }
+    }
+
+    // Takes a stop request that goes further than the one seen: a first
+    // interrupt is answered, and one that ends the runs ends them.
+    void TakeStop(Stop& stopSeen)
+    {
+        const Stop asked = StopAsked();
+        if (asked <= stopSeen)
+        {
+            return;
+        }
+        stopSeen = asked;
+        if (stopSeen == StopRunning)
+        {
+            EndRunning();
+            return;
+        }
+        ClearProgress();
+        std::fprintf(stderr, "batchprograms run: interrupted: no new run starts and the running ones "
+                             "finish; interrupt again to end them\n");
+    }
+
+    // Ends every run, on a stop request that asks it.
+    void EndRunning()
+    {
+        const int status = StopRequested();
+        const std::string why = status == 129   ? "a hangup (SIGHUP)"
+                                : status == 143 ? "a termination request (SIGTERM)"
+                                                : "a second interrupt";
+        for (std::size_t slot = 0; slot < endings.size(); ++slot)
+        {
+            if (children[slot].process != 0 && !endings[slot].asked)
+            {
+                AskToEnd(slot, "ended by batchprograms on " + why);
+            }
+        }
     }
 
     void Finish(int slot, const Ending& ending)
     {
         --running;
+        startsWait = false;
         ReportLine line;
         line.folder = std::move(folders[static_cast<std::size_t>(slot)]);
         line.seconds =
             std::chrono::duration<double>(Clock::now() - startTimes[static_cast<std::size_t>(slot)]).count();
         const std::string& printed = children[static_cast<std::size_t>(slot)].printed;
         line.error = printed.substr(0, printed.find_first_of("\r\n"));
-        if (ending.signal != 0)
+        RunEnding& asked = endings[static_cast<std::size_t>(slot)];
+        // One that ended well as it was asked to end has done its work.
+        if (asked.asked && (ending.signal != 0 || ending.exitCode != 0))
+        {
+            line.status = "failed";
+            line.exitCode = ending.signal != 0 ? 128 + ending.signal : ending.exitCode;
+            line.meaning = asked.why;
+            if (asked.killed)
+            {
+                line.meaning +=
+                    ", killed as it went on " + std::to_string(EndGrace.count()) + " s after SIGTERM";
+            }
+            line.ended = true;
+        }
+        else if (ending.signal != 0)
         {
             line.status = "failed";
             line.exitCode = 128 + ending.signal;
@@ -744,8 +966,10 @@ class Runner
         Record(line);
     }
 
-    void Record(const ReportLine& line)
+    void Record(ReportLine& line)
     {
+        line.program = options.programName;
+        line.version = BATCHPROGRAMS_VERSION;
         tally.Count(line);
         if (report < 0 || reportFailed)
         {
@@ -763,7 +987,7 @@ class Runner
         if (!WriteReport(report, text, why))
         {
             std::fprintf(stderr, "batchprograms run: cannot write the report %s: %s; no more runs start\n",
-                         options.report.c_str(), why.c_str());
+                         Shown(options.report).c_str(), why.c_str());
             reportFailed = true;
         }
     }
@@ -811,6 +1035,16 @@ class Runner
         drawnLength = shown;
     }
 
+    // Blanks the progress line, so that a message takes its place.
+    void ClearProgress()
+    {
+        if (drawnLength > 0)
+        {
+            std::fprintf(stderr, "\r%s\r", std::string(drawnLength, ' ').c_str());
+            drawnLength = 0;
+        }
+    }
+
     void PrintSummary()
     {
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -820,7 +1054,7 @@ class Runner
         std::vector<std::string> notes;
         if (tally.doneBefore > 0)
         {
-            notes.push_back(std::to_string(tally.doneBefore) + " ok before, in " + options.report +
+            notes.push_back(std::to_string(tally.doneBefore) + " ok before, in " + Shown(options.report) +
                             ", not run again");
         }
         if (tally.namedAgain > 0)
@@ -828,7 +1062,13 @@ class Runner
             notes.push_back(std::to_string(tally.namedAgain) + " named more than once, run once");
         }
         PrintTally(stderr, head, tally, notes);
-        if (StopRequested() != 0)
+        if (StopAsked() == StopRunning)
+        {
+            std::fprintf(stderr,
+                         "stopped: the runs started were ended and reported failed, no other was started%s\n",
+                         options.report.empty() ? "" : "; --resume runs them and the rest");
+        }
+        else if (StopRequested() != 0)
         {
             std::fprintf(stderr, "stopped: the runs started have ended, no other was started%s\n",
                          options.report.empty() ? "" : "; --resume runs the rest");
@@ -841,7 +1081,20 @@ class Runner
     std::vector<Child> children;
     std::vector<std::string> folders;
     std::vector<Clock::time_point> startTimes;
+    // Whether batchprograms asked each run to end, why, and when it is
+    // killed if it goes on.
+    struct RunEnding
+    {
+        bool asked = false;
+        bool killed = false;
+        std::string why;
+        Clock::time_point killAt;
+    };
+    std::vector<RunEnding> endings;
     int running = 0;
+    // Set when a run could not start for want of descriptors or processes:
+    // none starts until another ends.
+    bool startsWait = false;
     // Checks in flight, and folders checked that wait for a run slot; at
     // most ahead of them together.
     int checking = 0;

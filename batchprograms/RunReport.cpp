@@ -325,6 +325,8 @@ std::string ReportText(const ReportLine& line)
     std::snprintf(seconds, sizeof seconds, "%.6f", line.seconds);
     out += ",\"seconds\":";
     out += seconds;
+    AppendMember(out, "program", line.program);
+    AppendMember(out, "version", line.version);
     out += "}\n";
     return out;
 }
@@ -361,7 +363,8 @@ bool ParseReportLine(const std::string& text, ReportLine& line)
                                                     {"error", &line.error},
                                                     {"meaning", &line.meaning},
                                                     {"check", &line.check},
-                                                    {"program", &line.program}})
+                                                    {"program", &line.program},
+                                                    {"version", &line.version}})
                 {
                     if (name == member)
                     {
@@ -400,18 +403,28 @@ bool ParseReportLine(const std::string& text, ReportLine& line)
             return false;
         }
     }
+    // The runs that batchprograms ended say so in their meaning.
+    line.ended = line.status == "failed" && line.meaning.rfind("ended by batchprograms", 0) == 0;
     return cursor.AtEnd() && haveFolder && haveStatus;
 }
 
-bool ParseReportLine(const std::string& text, std::string& folder, std::string& status)
+bool ParseReportLine(const std::string& text, std::string& folder, std::string& status, std::string* program)
 {
     ReportLine line;
+    if (program != nullptr)
+    {
+        program->clear();
+    }
     if (!ParseReportLine(text, line))
     {
         return false;
     }
     folder = std::move(line.folder);
     status = std::move(line.status);
+    if (program != nullptr)
+    {
+        *program = std::move(line.program);
+    }
     return true;
 }
 
@@ -493,11 +506,18 @@ void ReportTally::Count(const ReportLine& line)
     else
     {
         ++failed;
-        auto& group = failures[line.exitCode];
-        ++group.first;
-        if (group.second.empty())
+        if (line.ended)
         {
-            group.second = line.meaning;
+            ++ended[line.meaning];
+        }
+        else
+        {
+            auto& group = failures[line.exitCode];
+            ++group.first;
+            if (group.second.empty())
+            {
+                group.second = line.meaning;
+            }
         }
         if (firstFailed.size() < FirstShown)
         {
@@ -539,6 +559,10 @@ void PrintTally(std::FILE* out, const std::string& head, const ReportTally& tall
             std::fprintf(out, "  %ld with error %03d: %s\n", group.first, exitCode,
                          Shown(group.second).c_str());
         }
+    }
+    for (const auto& [why, count] : tally.ended)
+    {
+        std::fprintf(out, "  %ld %s\n", count, Shown(why).c_str());
     }
     for (const std::string& note : notes)
     {

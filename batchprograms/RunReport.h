@@ -25,8 +25,11 @@ struct ReportLine
     std::string meaning;
     std::string check;
     double seconds = 0;
-    // The program that ran, where the line names it; empty where it does not.
+    // The program run and batchprograms' version.
     std::string program;
+    std::string version;
+    // Ended by batchprograms: at its time limit or on a stop request.
+    bool ended = false;
 };
 
 // The bytes as a JSON string, quotes included.
@@ -35,10 +38,12 @@ std::string JsonString(const std::string& bytes);
 // The line of JSON for the folder, with its line end.
 std::string ReportText(const ReportLine& line);
 
-// The folder and status of a report line, whatever the order of its members
-// and however another tool escaped them; false for a line that is no JSON
-// object of strings, numbers, true, false and null.
-bool ParseReportLine(const std::string& text, std::string& folder, std::string& status);
+// The folder and status of a report line, and its program where asked (empty
+// for a line without one), whatever the order of its members and however
+// another tool escaped them; false for a line that is no JSON object of
+// strings, numbers, true, false and null.
+bool ParseReportLine(const std::string& text, std::string& folder, std::string& status,
+                     std::string* program = nullptr);
 
 // Every member of a report line that run writes, whatever their order and
 // however another tool escaped them; false for a line that is no JSON object
@@ -74,6 +79,8 @@ struct ReportTally
     long held = 0;
     // Failed runs by exit code, and folders not run (key -1).
     std::map<int, std::pair<long, std::string>> failures;
+    // Runs that batchprograms ended, by why.
+    std::map<std::string, long> ended;
     std::vector<std::string> firstFailed;
     std::vector<std::string> firstHeld;
 
@@ -84,8 +91,8 @@ struct ReportTally
 // on a terminal shows as what it is and forges no line.
 std::string Shown(const std::string& bytes);
 
-// Prints the summary: the head line, the failures by exit code, each note on
-// a line of its own, then the first failed and held folders, with their
-// control characters escaped.
+// Prints the summary: the head line, the failures by exit code and the runs
+// ended by why, each note on a line of its own, then the first failed and
+// held folders, their names shown escaped.
 void PrintTally(std::FILE* out, const std::string& head, const ReportTally& tally,
                 const std::vector<std::string>& notes);

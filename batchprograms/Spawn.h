@@ -19,13 +19,30 @@ int UsableProcessors();
 // The most runs the host can wait for at once.
 int MostRunsAtOnce();
 
-// From here on, an interrupt or a termination request only sets a flag,
-// which the waits below notice at once.
+// From here on, an interrupt, a termination request or a hangup only sets a
+// flag, which the waits below notice at once; one that the caller ignores
+// stays ignored. The programs started get the signal mask and the handling
+// of each signal that batchprograms was started with.
 void CatchStopRequests();
 
 // 0 while no stop was requested; then the exit status it asks for: 130 for
-// an interrupt, 143 for a termination request.
+// an interrupt, 143 for a termination request, 129 for a hangup.
 int StopRequested();
+
+// How far the stop requests so far go: a first interrupt stops new runs; a
+// second one, a termination request or a hangup ends the running ones too.
+enum Stop : int
+{
+    StopNone,
+    StopNewRuns,
+    StopRunning,
+};
+
+Stop StopAsked();
+
+// The most runs at once that the limit of open descriptors leaves room for,
+// beside the checkers given and the descriptors open now.
+int RunsDescriptorsAllow(int checkers);
 
 // What names one folder however it is written ("a", "./a", "a/"), so that a
 // folder named twice runs once.
@@ -53,11 +70,26 @@ struct Child
     bool checker = false;
 };
 
-// Starts the program with the folder as its current folder, its standard
-// input empty and its standard output caught; false, with why, when it could
-// not be started there (why then says whether the folder could not be
-// entered).
-bool StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why);
+enum class Started
+{
+    Yes,
+    // Not there, with why (which says whether the folder could not be
+    // entered).
+    No,
+    // Not now, with why: short of descriptors or processes, which a run that
+    // ends gives back.
+    NotNow,
+};
+
+// Starts the program with the folder as its current folder, in a process
+// group of its own, its standard input empty and its standard output caught.
+// On Linux the program dies with batchprograms.
+Started StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why);
+
+// Asks a started run to end: its process group gets SIGTERM, or SIGKILL when
+// now is set. Windows ends the process at once either way, with exit code
+// 143 or 137.
+void EndChild(const Child& child, bool now);
 
 // The verdict of a check of the folder: "" lets it run, anything else holds
 // it.
@@ -96,11 +128,11 @@ struct Ending
 };
 
 // Waits until one of the count children (those with a process) ends, the list
-// on standard input has more to read (when watchList is set), a stop is
-// requested (when watchStop is set), or timeoutMs pass (never, when
-// negative). An ended child has its
-// printed output and its ending, and no process any more.
-int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending);
+// on standard input has more to read (when watchList is set), the stop
+// requested goes further than stopSeen, or timeoutMs pass (never, when
+// negative). An ended child has its printed output and its ending, and no
+// process any more.
+int WaitForChild(Child* children, int count, bool watchList, Stop stopSeen, int timeoutMs, Ending& ending);
 
 // Reads what is there of the list on standard input; 0 at its end, -1 on a
 // failure (with why).

@@ -6,37 +6,66 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <sched.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 extern char** environ;
 
 namespace
 {
 
+// The signal that raised the stop to its present step, and the step.
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t stopStep = StopNone;
 
-// The signal mask batchprograms was started with.
+// The signal mask batchprograms was started with, which the programs get.
 sigset_t startMask;
-// The children's: the start mask with the stop signals held back too. A
-// child is in batchprograms' process group from its start to the change of
-// group just before its exec, and an interrupt of the group that comes then
-// must not end it once it runs; nor a termination request sent to every
-// process, since a run takes milliseconds and then ends whole.
-sigset_t childMask;
 // The stop signals, held back except while waiting, so that none can come
-// between a look at the flag and the wait.
+// between a look at the flag and the wait; held back in a child too from its
+// start until it has a group of its own and has dropped any that came before.
 sigset_t stopSignals;
+
+// The signals whose handling batchprograms changes, and whether the caller
+// had each ignored: a program gets them as a direct run would.
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+bool ignoredAtStart[std::size(handledSignals)];
 
 extern "C" void OnStopSignal(int signal)
 {
-    stopSignal = signal;
+    // A first interrupt stops new runs; a second one, or a termination
+    // request or a hangup, ends the running ones too.
+    const int step = signal == SIGINT && stopStep == StopNone ? StopNewRuns : StopRunning;
+    if (step > stopStep)
+    {
+        stopStep = step;
+        stopSignal = signal;
+    }
+}
+
+// A stop signal sent while it was held back waits until the next wait lets
+// it in, and a wait that finds a child ended first holds it back again: let
+// it in now, so that it counts from when it came.
+void LetPendingStopIn()
+{
+    sigset_t pending;
+    if (sigpending(&pending) == 0 &&
+        (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 ||
+         sigismember(&pending, SIGHUP) == 1))
+    {
+        sigset_t held;
+        sigprocmask(SIG_UNBLOCK, &stopSignals, &held);
+        sigprocmask(SIG_SETMASK, &held, nullptr);
+    }
 }
 
 void CatchSignal(int signal)
@@ -48,7 +77,17 @@ void CatchSignal(int signal)
     sigaction(signal, &action, nullptr);
 }
 
-// /dev/null for the children's standard input, opened once.
+void SetDisposition(int signal, void (*handler)(int))
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+// /dev/null for the children's standard input, opened once, at the start,
+// while descriptors are there to be had.
 int EmptyInput()
 {
     static const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -67,52 +106,48 @@ std::string WhyNotEntered(const std::string& folder)
     return "";
 }
 
-#if BATCHPROGRAMS_HAVE_ADDCHDIR
-
-pid_t Spawn(const std::string& program, const std::string& folder, int output, int& error)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_adddup2(&actions, EmptyInput(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    // A group of its own keeps the terminal's interrupt away from the child,
-    // which would end with code 255 in the middle of its work; the mask keeps
-    // away one that came before the child left this group.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigmask(&attributes, &childMask);
-    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t child = 0;
-    error = posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return error == 0 ? child : -1;
-}
-
-#else
-
-// Without posix_spawn's change of folder: the child shares the parent's
-// memory until it execs, so it leaves the failure's number in error.
+// The child shares the parent's memory until it execs, so it leaves the
+// failure's number in error. posix_spawn cannot do what the child does
+// before its exec here: drop a stop signal that reached it while it was
+// still in batchprograms' group, and die with batchprograms.
 pid_t Spawn(const std::string& program, const std::string& folder, int output, int& error)
 {
     char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     // Opened here: a first open in the child would leave the parent without it.
     const int emptyInput = EmptyInput();
+    const pid_t parent = getpid();
     volatile int childError = 0;
     const pid_t child = vfork();
     if (child == 0)
     {
+        // A group of its own keeps the terminal's interrupt away from the
+        // program, which would end with code 255 in the middle of its work.
+        // One that came before this, held back by the mask, is dropped by
+        // ignoring it; then each signal is handled as the caller had it.
         setpgid(0, 0);
+        for (std::size_t index = 0; index < std::size(handledSignals); ++index)
+        {
+            SetDisposition(handledSignals[index], SIG_IGN);
+            SetDisposition(handledSignals[index], ignoredAtStart[index] ? SIG_IGN : SIG_DFL);
+        }
+#if defined(__linux__)
+        // No run outlives batchprograms, even one ended by SIGKILL; one that
+        // went before the request took hold has left this child to init.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+        {
+            childError = ESRCH;
+            _exit(127);
+        }
+#else
+        (void)parent;
+#endif
         if (dup2(emptyInput, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
             chdir(folder.c_str()) != 0)
         {
             childError = errno;
             _exit(127);
         }
-        sigprocmask(SIG_SETMASK, &childMask, nullptr);
+        sigprocmask(SIG_SETMASK, &startMask, nullptr);
         execve(program.c_str(), arguments, environ);
         childError = errno;
         _exit(127);
@@ -124,8 +159,6 @@ pid_t Spawn(const std::string& program, const std::string& folder, int output, i
     }
     return error == 0 ? child : -1;
 }
-
-#endif
 
 // Sends all of it; false when the other end is gone, without the SIGPIPE
 // that a write would raise.
@@ -268,42 +301,70 @@ int MostRunsAtOnce()
 void CatchStopRequests()
 {
     sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stopSignals, &startMask);
-    childMask = startMask;
-    sigaddset(&childMask, SIGINT);
-    sigaddset(&childMask, SIGTERM);
-    // An interrupt that the caller ignores, as a script does for a job in
-    // the background, stays ignored.
-    struct sigaction inherited;
-    if (sigaction(SIGINT, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_IGN)
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
     {
-        CatchSignal(SIGINT);
+        sigaddset(&stopSignals, signal);
     }
-    CatchSignal(SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, &startMask);
+    EmptyInput();
+    for (std::size_t index = 0; index < std::size(handledSignals); ++index)
+    {
+        struct sigaction inherited;
+        ignoredAtStart[index] =
+            sigaction(handledSignals[index], nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+    }
+    // A signal that the caller ignores stays ignored: an interrupt, as a
+    // script has it for a job in the background, and a hangup under nohup.
+    for (std::size_t index = 0; index < std::size(handledSignals); ++index)
+    {
+        if (handledSignals[index] == SIGTERM || (handledSignals[index] != SIGPIPE && !ignoredAtStart[index]))
+        {
+            CatchSignal(handledSignals[index]);
+        }
+    }
+    // Standard error gone with the terminal after a hangup must not end
+    // batchprograms before it has ended the runs and written the report.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 int StopRequested()
 {
-    // A stop signal sent while it was held back waits until the next wait
-    // lets it in, and a wait that finds a child ended first holds it back
-    // again: let it in now, so that it counts from when it came.
-    sigset_t pending;
-    if (stopSignal == 0 && sigpending(&pending) == 0 &&
-        (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1))
-    {
-        sigset_t held;
-        sigprocmask(SIG_UNBLOCK, &stopSignals, &held);
-        sigprocmask(SIG_SETMASK, &held, nullptr);
-    }
+    LetPendingStopIn();
     return stopSignal == 0 ? 0 : 128 + stopSignal;
+}
+
+Stop StopAsked()
+{
+    LetPendingStopIn();
+    return static_cast<Stop>(stopStep);
+}
+
+int RunsDescriptorsAllow(int checkers)
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > static_cast<rlim_t>(INT_MAX))
+    {
+        return INT_MAX;
+    }
+    const int most = static_cast<int>(limit.rlim_cur);
+    int open = 0;
+    // The first 4096 are looked at, which is quick under a large limit,
+    // where a few more or less change nothing.
+    for (int descriptor = 0; descriptor < std::min(most, 4096); ++descriptor)
+    {
+        open += fcntl(descriptor, F_GETFD) != -1 ? 1 : 0;
+    }
+    // A run keeps the reading end of its output's pipe; starting one takes
+    // its writing end too for a moment; a checker keeps its socket.
+    return std::max(0, most - open - 1 - checkers);
 }
 
 bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why)
 {
     struct stat status;
-    if (stat(folder.c_str(), &status) != 0 || (!S_ISDIR(status.st_mode) && (errno = ENOTDIR) != 0))
+    if (stat(folder.c_str(), &status) != 0 || (!S_ISDIR(status.st_mode) && (errno = ENOTDIR) != 0) ||
+        access(folder.c_str(), X_OK) != 0)
     {
         why = std::string("the folder cannot be entered: ") + std::strerror(errno);
         return false;
@@ -312,13 +373,20 @@ bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why)
     return true;
 }
 
-bool StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why)
+// Short of descriptors or processes: another run's end gives them back.
+bool ShortOfResources(int error)
+{
+    return error == EMFILE || error == ENFILE || error == EAGAIN;
+}
+
+Started StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why)
 {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
     {
-        why = std::string("no pipe for the program's output: ") + std::strerror(errno);
-        return false;
+        const int error = errno;
+        why = std::string("no pipe for the program's output: ") + std::strerror(error);
+        return ShortOfResources(error) ? Started::NotNow : Started::No;
     }
     int error = 0;
     const pid_t process = Spawn(program, folder, ends[1], error);
@@ -327,22 +395,32 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     {
         close(ends[0]);
         why = WhyNotEntered(folder);
-        if (why.empty())
+        if (!why.empty())
         {
-            why = std::string("the program could not be started: ") + std::strerror(error);
+            return Started::No;
         }
-        return false;
+        why = std::string("the program could not be started: ") + std::strerror(error);
+        return ShortOfResources(error) ? Started::NotNow : Started::No;
     }
     child.process = process;
     child.output = ends[0];
     child.printed.clear();
-    return true;
+    return Started::Yes;
+}
+
+void EndChild(const Child& child, bool now)
+{
+    if (child.process != 0 && !child.checker)
+    {
+        kill(-static_cast<pid_t>(child.process), now ? SIGKILL : SIGTERM);
+    }
 }
 
 bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checker)
 {
     if (checker.process == 0)
     {
+        const pid_t parent = getpid();
         int ends[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0)
         {
@@ -350,6 +428,14 @@ bool StartCheck(const Verdict& verdict, const std::string& folder, Child& checke
             if (process == 0)
             {
                 close(ends[0]);
+#if defined(__linux__)
+                if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+                {
+                    _exit(1);
+                }
+#else
+                (void)parent;
+#endif
                 ServeChecks(ends[1], verdict);
             }
             close(ends[1]);
@@ -394,7 +480,7 @@ void EndChecker(Child& checker)
     Reap(checker, ending);
 }
 
-int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
+int WaitForChild(Child* children, int count, bool watchList, Stop stopSeen, int timeoutMs, Ending& ending)
 {
     std::vector<pollfd> watched;
     std::vector<int> owners;
@@ -413,7 +499,7 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
     }
     for (;;)
     {
-        if (watchStop && stopSignal != 0)
+        if (stopStep > stopSeen)
         {
             return WaitedStop;
         }

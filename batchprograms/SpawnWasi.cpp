@@ -29,6 +29,16 @@ int StopRequested()
     return 0;
 }
 
+Stop StopAsked()
+{
+    return StopNone;
+}
+
+int RunsDescriptorsAllow(int)
+{
+    return 1;
+}
+
 bool IdentifyFolder(const std::string&, FolderKey& key, std::string& why)
 {
     key = {};
@@ -36,10 +46,14 @@ bool IdentifyFolder(const std::string&, FolderKey& key, std::string& why)
     return false;
 }
 
-bool StartChild(const std::string&, const std::string&, Child&, std::string& why)
+Started StartChild(const std::string&, const std::string&, Child&, std::string& why)
 {
     why = "no program can be started here";
-    return false;
+    return Started::No;
+}
+
+void EndChild(const Child&, bool)
+{
 }
 
 // Checks go one at a time, here: the checker's state is this process's.
@@ -58,7 +72,7 @@ void EndChecker(Child&)
 {
 }
 
-int WaitForChild(Child*, int, bool, bool, int, Ending&)
+int WaitForChild(Child*, int, bool, Stop, int, Ending&)
 {
     return WaitedStop;
 }

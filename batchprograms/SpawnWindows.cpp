@@ -1,5 +1,6 @@
 #include "batchprograms/Spawn.h"
 
+#include <climits>
 #include <map>
 #include <vector>
 #include <windows.h>
@@ -8,18 +9,39 @@ namespace
 {
 
 volatile LONG stopStatus = 0;
-// Set with the flag, so that a wait ends at once.
+volatile LONG stopStep = StopNone;
+// Set with each step of the stop, so that a wait ends at once; a wait that
+// ends by it takes it back.
 HANDLE stopEvent = nullptr;
 
+// A first Ctrl-C stops new runs; a second one, Ctrl-Break or the console's
+// closing ends the running ones too. Windows ends the process once the
+// handler of a closing returns, so that one waits here while the runs are
+// ended and the summary written.
 BOOL WINAPI OnConsoleEvent(DWORD event)
 {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
     {
         return FALSE;
     }
-    InterlockedExchange(&stopStatus, 130);
+    const LONG step = event == CTRL_C_EVENT && stopStep == StopNone ? StopNewRuns : StopRunning;
+    if (step > stopStep)
+    {
+        InterlockedExchange(&stopStatus, event == CTRL_CLOSE_EVENT ? 129 : 130);
+        InterlockedExchange(&stopStep, step);
+    }
     SetEvent(stopEvent);
+    if (event == CTRL_CLOSE_EVENT)
+    {
+        Sleep(INFINITE);
+    }
     return TRUE;
+}
+
+bool ShortOfResources(DWORD error)
+{
+    return error == ERROR_NO_SYSTEM_RESOURCES || error == ERROR_NOT_ENOUGH_MEMORY ||
+           error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_QUOTA;
 }
 
 std::string SystemMessage(DWORD error)
@@ -162,13 +184,23 @@ int MostRunsAtOnce()
 
 void CatchStopRequests()
 {
-    stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    stopEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 int StopRequested()
 {
     return static_cast<int>(InterlockedCompareExchange(&stopStatus, 0, 0));
+}
+
+Stop StopAsked()
+{
+    return static_cast<Stop>(InterlockedCompareExchange(&stopStep, 0, 0));
+}
+
+int RunsDescriptorsAllow(int)
+{
+    return INT_MAX;
 }
 
 bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why)
@@ -198,7 +230,7 @@ bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why)
     return true;
 }
 
-bool StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why)
+Started StartChild(const std::string& program, const std::string& folder, Child& child, std::string& why)
 {
     // A pipe large enough for all the output kept, so that the child never
     // waits for the parent, which reads only once it has ended.
@@ -206,8 +238,9 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     HANDLE writer = nullptr;
     if (!CreatePipe(&reader, &writer, nullptr, 65536))
     {
-        why = "no pipe for the program's output: " + SystemMessage(GetLastError());
-        return false;
+        const DWORD error = GetLastError();
+        why = "no pipe for the program's output: " + SystemMessage(error);
+        return ShortOfResources(error) ? Started::NotNow : Started::No;
     }
     // Only this child inherits the writing end: the handle is inheritable
     // just while it starts.
@@ -231,11 +264,12 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
     {
         CloseHandle(reader);
         why = WhyNotEntered(folder);
-        if (why.empty())
+        if (!why.empty())
         {
-            why = "the program could not be started: " + SystemMessage(error);
+            return Started::No;
         }
-        return false;
+        why = "the program could not be started: " + SystemMessage(error);
+        return ShortOfResources(error) ? Started::NotNow : Started::No;
     }
     CloseHandle(started.hThread);
     HANDLE wait = nullptr;
@@ -247,13 +281,21 @@ bool StartChild(const std::string& program, const std::string& folder, Child& ch
         WaitForSingleObject(started.hProcess, INFINITE);
         CloseHandle(started.hProcess);
         CloseHandle(reader);
-        return false;
+        return Started::No;
     }
     RunEndings().waits[started.hProcess] = wait;
     child.process = reinterpret_cast<std::intptr_t>(started.hProcess);
     child.output = reinterpret_cast<std::intptr_t>(reader);
     child.printed.clear();
-    return true;
+    return Started::Yes;
+}
+
+void EndChild(const Child& child, bool now)
+{
+    if (child.process != 0)
+    {
+        TerminateProcess(reinterpret_cast<HANDLE>(child.process), now ? 137 : 143);
+    }
 }
 
 // Checks go one at a time, here: the checker's state is this process's.
@@ -272,8 +314,12 @@ void EndChecker(Child&)
 {
 }
 
-int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int timeoutMs, Ending& ending)
+int WaitForChild(Child* children, int count, bool watchList, Stop stopSeen, int timeoutMs, Ending& ending)
 {
+    if (StopAsked() > stopSeen)
+    {
+        return WaitedStop;
+    }
     // A pipe cannot be waited for: the list is read when asked, and waits.
     if (watchList)
     {
@@ -282,7 +328,7 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
     int owner = -1;
     while (owner < 0)
     {
-        if (watchStop && StopRequested() != 0)
+        if (StopAsked() > stopSeen)
         {
             return WaitedStop;
         }
@@ -291,7 +337,7 @@ int WaitForChild(Child* children, int count, bool watchList, bool watchStop, int
         {
             const HANDLE handles[] = {RunEndings().event, stopEvent};
             const DWORD waited = WaitForMultipleObjects(
-                watchStop ? 2 : 1, handles, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+                2, handles, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
             if (waited != WAIT_OBJECT_0 && waited != WAIT_OBJECT_0 + 1)
             {
                 return WaitedTimeout;

@@ -25,8 +25,8 @@ namespace
     "       batchprograms explain --list\n"
 #define SHOW_USAGE "batchprograms show PROGRAM [FOLDER]\n"
 #define RUN_USAGE                                                                                            \
-    "batchprograms run PROGRAM [-j N] [--check] [--report FILE [--resume]] [--shard K/N]\n"                  \
-    "                          [--progress | --no-progress] FOLDER... | [-0] -\n"
+    "batchprograms run PROGRAM [-j N] [--timeout SECONDS] [--check] [--report FILE [--resume]]\n"            \
+    "                          [--shard K/N] [--progress | --no-progress] FOLDER... | [-0] -\n"
 #define REPORT_USAGE "batchprograms report [--expect LIST] [--failed] [-0] REPORT...\n"
 
 const char usage[] = "usage: " CHECK_USAGE "       " EXPLAIN_USAGE "       " SHOW_USAGE "       " RUN_USAGE
@@ -110,15 +110,20 @@ const char runHelp[] =
     "\n"
     "Starts the PROGRAM installed beside batchprograms directly in each folder, with no shell. The\n"
     "folders come as arguments, or one a line on standard input with -, NUL-separated with -0. A\n"
-    "folder named twice runs once. An interrupt starts no new run and lets the started ones finish.\n"
+    "folder named twice runs once. A first interrupt starts no new run and lets the started ones\n"
+    "finish; a second one, SIGTERM or SIGHUP ends the running ones too (SIGTERM to each one's\n"
+    "process group, SIGKILL 2 s later) and reports them failed.\n"
     "\n"
     "Options:\n"
     "  -j, --jobs N     at most N runs at once (default: SLURM_CPUS_PER_TASK where it is set,\n"
     "                   else the processors this process may use)\n"
+    "  --timeout SECONDS\n"
+    "                   end a run that takes longer (SIGTERM, SIGKILL 2 s later): it fails\n"
     "  --check          check each folder as batchprograms check does before its run, and hold one\n"
     "                   with an error or a warning: not run, output.txt untouched, reported held\n"
     "  --report FILE    write one JSON line for each folder as it ends\n"
-    "  --resume         with --report: leave out the folders FILE lists as ok, and append\n"
+    "  --resume         with --report: leave out the folders whose last line in FILE for PROGRAM\n"
+    "                   is ok, and append\n"
     "  --shard K/N      run only share K of N (0 <= K < N): the folders whose name's FNV-1a hash\n"
     "                   is K modulo N, so that N runs given one list in any order share it out\n"
     "  --progress       draw the progress line (default: only when standard error is a terminal)\n"
@@ -129,8 +134,8 @@ const char runHelp[] =
     "Exit status:\n"
     "  0    every folder ok\n"
     "  1    a folder failed or was held\n"
-    "  2    a usage error\n"
-    "  130  stopped by an interrupt, 143 by SIGTERM\n";
+    "  2    a usage error, or a list of lines that holds a NUL\n"
+    "  130  stopped by an interrupt, 143 by SIGTERM, 129 by SIGHUP\n";
 
 const char reportHelp[] =
     "usage: " REPORT_USAGE "Joins the reports of batchprograms run and says how the folders ended.\n"

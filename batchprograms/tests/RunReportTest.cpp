@@ -190,10 +190,45 @@ TEST(RunReport, WritesNullForWhatIsMissing)
     EXPECT_EQ(ReportText(line),
               "{\"folder\":\"a\",\"status\":\"failed\",\"exit\":2,\"error\":\"Runtime error 002 at "
               "87C7:0006.\",\"meaning\":\"the file does not exist\",\"check\":null,"
-              "\"seconds\":0.250000}\n");
+              "\"seconds\":0.250000,\"program\":null,\"version\":null}\n");
     line.exitCode = -1;
     line.error.clear();
     EXPECT_NE(ReportText(line).find("\"exit\":null,\"error\":null,"), std::string::npos);
+}
+
+// The program of a line, which --resume matches: written last with the
+// version, read wherever it stands, empty for a line without one.
+TEST(RunReport, NamesTheProgram)
+{
+    ReportLine line;
+    line.folder = "a";
+    line.status = "failed";
+    line.exitCode = 1;
+    line.program = "toroman";
+    line.version = "1.2.3";
+    const std::string text = ReportText(line);
+    EXPECT_NE(text.find(",\"program\":\"toroman\",\"version\":\"1.2.3\"}\n"), std::string::npos) << text;
+    struct Case
+    {
+        std::string line;
+        const char* program;
+    };
+    const Case cases[] = {
+        {text, "toroman"},
+        {R"({"program":"rects","folder":"a","status":"ok"})", "rects"},
+        {R"({"folder":"a","status":"ok"})", ""},
+        {R"({"folder":"a","status":"ok","program":null})", ""},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.line);
+        std::string folder;
+        std::string status;
+        std::string program = "left over";
+        ASSERT_TRUE(ParseReportLine(test.line, folder, status, &program));
+        EXPECT_EQ(folder, "a");
+        EXPECT_EQ(program, test.program);
+    }
 }
 
 } // namespace

@@ -286,7 +286,8 @@ no line end|members|0
 CASES
 
 # What only a POSIX host has: a backslash in a folder's name, input.txt a
-# pipe, few free descriptors, paths longer than a path can be. The checker
+# pipe, a device or a socket, few free descriptors, paths longer than a path
+# can be. The checker
 # agrees with toroman run in the same folder.
 if [ ${#launcher[@]} -eq 0 ] && [ -z "$suffix" ]; then
     mkdir 'bs\'
@@ -301,15 +302,53 @@ if [ ${#launcher[@]} -eq 0 ] && [ -z "$suffix" ]; then
     printf '12x\r\n' | "$bin/batchprograms" check toroman piped >"$work/out"
     code=$?
     expect "input.txt a pipe" 1 "^piped/input.txt:1:1: error: '12x' is not a number"
+    # A FIFO with a writer: this shell, which holds it open from before the
+    # check and closes it once the check has it open.
     mkfifo fifo
     mkdir fifoed
     ln -s ../fifo fifoed/input.txt
-    printf '1994\r\n' >fifo &
-    timeout 5 "$bin/batchprograms" check toroman fifoed >"$work/out"
+    exec 3<>fifo
+    printf '1994\r\n' >&3
+    "$bin/batchprograms" check toroman fifoed >"$work/out" 3>&- &
+    checking=$!
+    tries=0
+    # Once batchprograms runs: the shell's child has the descriptor too
+    # before it closes it and execs.
+    until { [ "/proc/$checking/exe" -ef "$bin/batchprograms" ] &&
+        [ "$(find "/proc/$checking/fd" -lname "$work/fifo" 2>/dev/null)" ]; } || [ $tries -ge 6000 ]; do
+        tries=$((tries + 1))
+        sleep 0.01
+    done
+    [ $tries -ge 6000 ] && fail "input.txt a FIFO with one writer: the check did not open it within 60 s" &&
+        kill -KILL "$checking"
+    exec 3>&-
+    wait "$checking"
     code=$?
-    wait
     expect "input.txt a FIFO with one writer" 0 ''
     [ -s "$work/out" ] && fail "input.txt a FIFO with one writer: $(cat "$work/out")"
+
+    # What no program reads to an end is reported, not read: a device, a
+    # socket, a FIFO that no program writes to (after a while, not for
+    # ever), a file larger than check reads (a sparse one, taking no room).
+    mkdir device socket writerless large
+    ln -s /dev/zero device/input.txt
+    mkfifo writerless/input.txt
+    truncate -s 65M large/input.txt
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' socket/input.txt 2>/dev/null ||
+        rmdir socket
+    while IFS='|' read -r folder pattern; do
+        [ -d "$folder" ] || continue
+        timeout 60 "$bin/batchprograms" check toroman "$folder" >"$work/out"
+        code=$?
+        expect "input.txt $folder" 1 "^$folder/input.txt: error: $pattern"
+        [ "$(wc -l <"$work/out")" = 1 ] || fail "input.txt $folder: more than one finding: $(cat "$work/out")"
+    done <<'CASES'
+device|a device, not a file
+socket|neither a file nor a pipe
+writerless|a pipe that no program wrote to within 2 s: the program would wait at its open
+large|holds more than 67108864 characters, more than check reads
+CASES
+    rm -rf device socket writerless large
 
     # The fewest descriptors that toroman runs with, one beyond those open
     # (four where only the standard three are), are enough for the check.

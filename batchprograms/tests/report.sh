@@ -218,6 +218,16 @@ grep -q 'fromroman.jsonl:1 is a line of fromroman, toroman.jsonl:1 one of toroma
 [ -s out ] && fail "programs: a summary after the refusal: $(cat out)"
 cd ..
 
+# A run that batchprograms ended (at the time limit, or on a stop) counts
+# by why, as run's summary counts it, not by the exit code of its signal.
+mkdir ended && cd ended || exit 1
+printf '{"folder":"a","status":"failed","exit":143,"error":null,"meaning":"ended by batchprograms at the time limit of 2 s"}\n' >report.jsonl
+printf '{"folder":"b","status":"failed","exit":143,"error":null,"meaning":"ended by signal 15"}\n' >>report.jsonl
+"${batchprograms[@]}" report report.jsonl | tr -d '\r' >out
+grep -qx '  1 ended by batchprograms at the time limit of 2 s' out || fail "ended: the summary says $(cat out)"
+grep -qx '  1 with error 143: ended by signal 15' out || fail "ended: the summary says $(cat out)"
+cd ..
+
 # Reports that cannot be read, or are none: status 1 and why; lines that are
 # no report lines among good ones are counted and passed over.
 mkdir broken && cd broken || exit 1

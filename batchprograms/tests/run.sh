@@ -120,6 +120,26 @@ expect_line() {
     grep -Eq -- "$pattern" <<<"$found" || fail "$folder: the report line '$found' does not match '$pattern'"
 }
 
+# Sets reader to a process of the program that has the file open; false when
+# there is none.
+reader_of() {
+    local process descriptor
+    for process in /proc/[0-9]*; do
+        [ "$process/exe" -ef "$bin/toroman$suffix" ] || continue
+        for descriptor in "$process"/fd/*; do
+            if [ "$descriptor" -ef "$1" ]; then
+                reader=${process#/proc/}
+                return 0
+            fi
+        done
+    done 2>/dev/null
+    return 1
+}
+
+no_reader_of() {
+    ! reader_of "$1"
+}
+
 # Folders with failures: each reported once with why, the others run, the
 # summary on standard error, exit status 1.
 fresh
@@ -128,7 +148,7 @@ touch file
 run toroman one missing file two bad --report report.jsonl
 [ "$code" = 1 ] || fail "failures: exit status $code, expected 1"
 [ "$(wc -l <report.jsonl)" = 5 ] || fail "failures: $(wc -l <report.jsonl) report lines, expected 5"
-expect_line '"one"' '^\{"folder":"one","status":"ok","exit":0,"error":null,"meaning":null,"check":null,"seconds":[0-9.]+\}$'
+expect_line '"one"' '^\{"folder":"one","status":"ok","exit":0,"error":null,"meaning":null,"check":null,"seconds":[0-9.]+,"program":"toroman","version":"[0-9]+\.[0-9]+\.[0-9]+"\}$'
 expect_line '"missing"' '"status":"failed","exit":null,"error":null,"meaning":"the folder cannot be entered: [^"]+"'
 expect_line '"file"' '"status":"failed","exit":null,"error":null,"meaning":"the folder cannot be entered: [^"]+"'
 expect_line '"bad"' '"status":"failed","exit":106,"error":"Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.","meaning":"a token that is not a number'
@@ -288,8 +308,8 @@ if [ ${#launcher[@]} = 0 ]; then
     grep -q ' of 2 done, ' err || fail "progress: no progress line with --progress"
 fi
 
-# --resume over reports of each kind: a folder listed ok is done and one
-# held or failed runs again; a report that does not exist yet is made; after
+# --resume over reports of each kind: a folder listed ok for the program is
+# done and one held or failed runs again; a report that does not exist yet is made; after
 # a last line without its line end the new lines start on lines of their
 # own, and a cut one is warned about once. The progress line counts only the
 # folders still to run.
@@ -331,10 +351,10 @@ while IFS='|' read -r what before torun warning; do
     [ "$totals" = " of ${#names[@]} done" ] || fail "--resume, $what: the progress line says '$totals', expected ' of ${#names[@]} done'"
 done <<'CASES'
 no report yet|-|a b c|
-held is not done|{"folder":"a","status":"held","exit":null}\n{"folder":"b","status":"ok","exit":0}\n|a c|
-failed is not done|{"folder":"b","status":"failed","exit":106}\n{"folder":"c","status":"ok","exit":0}\n|a b|
-a last line cut short|{"folder":"b","status":"ok","exit":0}\n{"folder":"c","sta|a c|1 of its 2 lines are no report lines, the first line 2
-a whole last line without its line end|{"folder":"c","status":"ok","exit":0}\n{"folder":"b","status":"ok"}|a|
+held is not done|{"folder":"a","status":"held","exit":null,"program":"toroman"}\n{"folder":"b","status":"ok","exit":0,"program":"toroman"}\n|a c|
+failed is not done|{"folder":"b","status":"failed","exit":106,"program":"toroman"}\n{"folder":"c","status":"ok","exit":0,"program":"toroman"}\n|a b|
+a last line cut short|{"folder":"b","status":"ok","exit":0,"program":"toroman"}\n{"folder":"c","sta|a c|1 of its 2 lines are no report lines, the first line 2
+a whole last line without its line end|{"folder":"c","status":"ok","exit":0,"program":"toroman"}\n{"folder":"b","program":"toroman","status":"ok"}|a|
 CASES
 
 if [ ${#launcher[@]} = 0 ]; then
@@ -363,10 +383,11 @@ fi
 # Stop requests while a run goes, the folder held3 whose input.txt is a FIFO
 # that the case holds until it has sent the request, so that the request
 # comes while the batch still has work however fast it goes. An interrupt
-# (to the whole process group, as the terminal sends it) or a termination
-# request starts no new run, the running one finishes, every folder is done
-# and reported or untouched and not, and the resume then runs the rest
-# alone; an interrupt that the caller ignores stays ignored. Under Wine,
+# (to the whole process group, as the terminal sends it) starts no new run,
+# the running one finishes, every folder is done and reported or untouched
+# and not, and the resume then runs the rest alone; a termination request
+# ends the running one too, reported failed, which the resume runs again; an
+# interrupt that the caller ignores stays ignored. Under Wine,
 # where a Windows program gets Ctrl-C as SIGINT, the interrupt goes to
 # batchprograms alone, found by its name and folder.
 names=(job1 job2 held3 job4 job5 job6 job7 job8)
@@ -400,6 +421,9 @@ while IFS='|' read -r what signal ignored expected; do
                 [ "${argument0##*[/\\]}" = "batchprograms$suffix" ] && kill -INT "${process#/proc/}"
             done
         fi
+        # A termination request ends held3's run: it must not find its
+        # input first.
+        [ "$signal" = TERM ] && wait_for "$what: held3's run to be ended" grep -q '"folder":"held3"' report.jsonl
     fi
     release held3
     finish "$pid" "$what"
@@ -412,13 +436,22 @@ while IFS='|' read -r what signal ignored expected; do
         continue
     fi
     grep -q '^stopped: ' err || fail "$what: the summary does not say it stopped: $(cat err)"
-    grep -q -v '"status":"ok"' report.jsonl && fail "$what: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
+    # The run that a termination request ended.
+    ended_run=
+    if [ "$signal" = TERM ]; then
+        ended_run=held3
+        expect_line '"held3"' '"status":"failed","exit":143,"error":null,"meaning":"ended by batchprograms on a termination request \(SIGTERM\)"'
+    fi
+    grep -v "\"folder\":\"$ended_run\"," report.jsonl | grep -q -v '"status":"ok"' &&
+        fail "$what: a folder did not end ok: $(grep -v -m 1 '"status":"ok"' report.jsonl)"
     # The folders up to held3 ran, and natively no other started. Under Wine
     # the interrupt comes to a thread of Wine's, which the case cannot see
     # take it: a run may start before, and then it ends and is reported.
     mismatches=()
     ran=0
     for name in "${names[@]}"; do
+        # Ended while it read, it may have made its output.txt, or not yet.
+        [ "$name" = "$ended_run" ] && continue
         if [ -e "$name/output.txt" ]; then
             ran=$((ran + 1))
             cmp -s "$name/output.txt" <(printf 'MXMIV\r\n') || mismatches+=("$name: did not run whole")
@@ -432,13 +465,16 @@ while IFS='|' read -r what signal ignored expected; do
         fi
     done
     [ ${#mismatches[@]} = 0 ] || fail "$what: ${#mismatches[@]} folders wrong, the first: ${mismatches[0]}"
-    [ "$(wc -l <report.jsonl)" = "$ran" ] || fail "$what: $(wc -l <report.jsonl) report lines for $ran runs"
+    ended_count=0
+    [ -n "$ended_run" ] && ended_count=1
+    [ "$(wc -l <report.jsonl)" = $((ran + ended_count)) ] || fail "$what: $(wc -l <report.jsonl) report lines for $ran runs and $ended_count ended"
     [ "$ran" -lt ${#names[@]} ] || fail "$what: every folder ran"
     rm held3/input.txt
     folders held3
     run toroman -j 4 --report report.jsonl --resume "${names[@]}"
     [ "$code" = 0 ] || fail "the resume after $what: exit status $code, expected 0: $(cat err)"
-    [ "$(wc -l <report.jsonl)" = ${#names[@]} ] || fail "the resume after $what: $(wc -l <report.jsonl) report lines, expected ${#names[@]}"
+    [ "$(wc -l <report.jsonl)" = $((${#names[@]} + ended_count)) ] ||
+        fail "the resume after $what: $(wc -l <report.jsonl) report lines, expected $((${#names[@]} + ended_count))"
     [ "$(cut -d, -f1 report.jsonl | sort -u | wc -l)" = ${#names[@]} ] || fail "the resume after $what: a folder is reported twice"
     grep -q "^  $ran ok before, in report.jsonl, not run again" err || fail "the resume after $what: says $(cat err)"
     kept=0
@@ -601,6 +637,291 @@ if [ ${#launcher[@]} = 0 ]; then
     expect_line '"next"' '"status":"ok"'
 fi
 
+# A run that never ends on its own: input.txt a pipe that this shell holds
+# open and never writes to, where the program waits in its read, and
+# natively one that no program has open, where it waits at its open. Past
+# --timeout its group gets SIGTERM (on Windows it is ended) and the folder
+# fails with the limit named; the others run.
+fresh
+folders one
+mkdir held opened
+mkfifo held/input.txt opened/input.txt
+exec 3<>held/input.txt
+hanging=(held)
+[ ${#launcher[@]} = 0 ] && hanging+=(opened)
+run toroman --timeout 0.2 "${hanging[@]}" one --report report.jsonl
+exec 3>&-
+[ "$code" = 1 ] || fail "--timeout: exit status $code, expected 1"
+for name in "${hanging[@]}"; do
+    expect_line "\"$name\"" '"status":"failed","exit":143,"error":null,"meaning":"ended by batchprograms at the time limit of 0.2 s \(--timeout\)"'
+done
+expect_line '"one"' '"status":"ok"'
+grep -q "^  ${#hanging[@]} ended by batchprograms at the time limit of 0.2 s (--timeout)\$" err || fail "--timeout: the summary says $(cat err)"
+
+if [ ${#launcher[@]} = 0 ]; then
+    # A program that ignores SIGTERM, as its caller did, is killed after the
+    # grace.
+    mkdir hang
+    mkfifo hang/input.txt
+    (
+        trap '' TERM
+        exec "$bin/batchprograms" run toroman --timeout 0.2 hang --report report.jsonl 2>err
+    )
+    code=$?
+    [ "$code" = 1 ] || fail "--timeout, SIGTERM ignored: exit status $code, expected 1"
+    expect_line '"hang"' '"status":"failed","exit":137,"error":null,"meaning":"ended by batchprograms at the time limit of 0.2 s \(--timeout\), killed as it went on 2 s after SIGTERM"'
+
+    # The programs get the signal handling and mask of a direct run: a
+    # hangup that the caller ignores stays ignored, nothing is held back.
+    # Each waits in its read of a pipe that this shell holds open.
+    fresh
+    mkdir direct spawned
+    mkfifo direct/input.txt spawned/input.txt
+    exec 3<>direct/input.txt 4<>spawned/input.txt
+    set -m
+    (
+        trap '' HUP
+        cd direct && exec "$bin/toroman" 3>&- 4>&-
+    ) &
+    direct=$!
+    (
+        trap '' HUP
+        exec "$bin/batchprograms" run toroman spawned --report report.jsonl 2>err 3>&- 4>&-
+    ) &
+    runner=$!
+    set +m
+    if wait_for "signals: the direct run" reader_of direct/input.txt; then
+        direct_signals=$(grep -E '^Sig(Blk|Ign|Cgt):' "/proc/$reader/status")
+    fi
+    if wait_for "signals: the run of batchprograms" reader_of spawned/input.txt; then
+        spawned_signals=$(grep -E '^Sig(Blk|Ign|Cgt):' "/proc/$reader/status")
+    fi
+    exec 3>&- 4>&-
+    finish "$direct" "signals, the direct run"
+    finish "$runner" "signals"
+    [ "$code" = 0 ] || fail "signals: exit status $code, expected 0: $(cat err)"
+    [ -n "${direct_signals-}" ] && [ "$direct_signals" = "${spawned_signals-}" ] ||
+        fail "signals: the program run by batchprograms has $(echo ${spawned_signals-none}), run directly $(echo ${direct_signals-none})"
+    grep -q $'^SigBlk:\t0*$' <<<"${spawned_signals-}" || fail "signals: the program has signals held back: ${spawned_signals-}"
+    grep -Eq $'^SigIgn:\t[0-9a-f]*[13579bdf]$' <<<"${spawned_signals-}" || fail "signals: the hangup the caller ignored is not ignored: ${spawned_signals-}"
+
+    # Stopping while runs hang: a termination request or a hangup ends the
+    # running programs at once, each reported failed with the reason, no
+    # other folder starts, and the summary says so; a first interrupt lets
+    # the runs go on (hang1 ends when its pipe closes) and a second one
+    # ends the rest. Then SIGKILL of batchprograms: its runs die with it.
+    while IFS='|' read -r what signals status why; do
+        fresh
+        folders one
+        mkdir hang1 hang2
+        mkfifo hang1/input.txt hang2/input.txt
+        exec 3<>hang1/input.txt 4<>hang2/input.txt
+        set -m
+        "$bin/batchprograms" run toroman -j 2 --report report.jsonl hang1 hang2 one 2>err 3>&- 4>&- &
+        pid=$!
+        set +m
+        wait_for "$what: the runs to start" reader_of hang1/input.txt &&
+            wait_for "$what: the runs to start" reader_of hang2/input.txt
+        read -ra signals <<<"$signals"
+        kill -"${signals[0]}" "$pid"
+        if [ ${#signals[@]} = 2 ]; then
+            wait_for "$what: the word that the first interrupt was taken" grep -q '^batchprograms run: interrupted: ' err
+            exec 3>&-
+            wait_for "$what: hang1 to end after the first interrupt" grep -q '"folder":"hang1"' report.jsonl
+            expect_line '"hang1"' '"status":"ok"'
+            kill -"${signals[1]}" "$pid"
+        fi
+        finish "$pid" "$what"
+        [ "$status" = 137 ] && wait_for "$what: the runs to die with batchprograms" no_reader_of hang2/input.txt
+        exec 3>&- 4>&-
+        [ "$code" = "$status" ] || fail "$what: exit status $code, expected $status"
+        [ -e one/output.txt ] && fail "$what: a folder was started after the stop"
+        if [ "$status" != 137 ]; then
+            why=${why//(/\\(}
+            why=${why//)/\\)}
+            [ ${#signals[@]} = 2 ] || expect_line '"hang1"' "\"status\":\"failed\",\"exit\":143,\"error\":null,\"meaning\":\"ended by batchprograms on $why\""
+            expect_line '"hang2"' "\"status\":\"failed\",\"exit\":143,\"error\":null,\"meaning\":\"ended by batchprograms on $why\""
+            grep -q '^stopped: the runs started were ended and reported failed' err || fail "$what: the summary says $(cat err)"
+        fi
+    done <<'CASES'
+SIGTERM|TERM|143|a termination request (SIGTERM)
+SIGHUP|HUP|129|a hangup (SIGHUP)
+two interrupts|INT INT|130|a second interrupt
+SIGKILL|KILL|137|
+CASES
+
+    # Closes every descriptor but the standard three, whatever the caller
+    # left open, so that a limit counts from them.
+    close_others() {
+        local descriptor
+        for descriptor in /proc/$BASHPID/fd/*; do
+            descriptor=${descriptor##*/}
+            [ "$descriptor" -gt 2 ] && eval "exec $descriptor>&-"
+        done 2>/dev/null
+    }
+
+    # Short of descriptors: a run that cannot start waits for another to
+    # end, with a word once that -j is more than the limit allows; only
+    # when nothing else runs does a folder fail for it.
+    fresh
+    names=()
+    for index in $(seq 1 40); do
+        names+=("job$index")
+    done
+    folders "${names[@]}"
+    (
+        close_others
+        ulimit -n 16
+        exec "$bin/batchprograms" run toroman -j 30 --report report.jsonl "${names[@]}" 2>err
+    )
+    code=$?
+    [ "$code" = 0 ] || fail "ulimit -n 16: exit status $code, expected 0: $(cat err)"
+    [ "$(grep -c '"status":"ok"' report.jsonl)" = 40 ] || fail "ulimit -n 16: $(grep -c '"status":"ok"' report.jsonl) of 40 ok"
+    [ "$(grep -c '^batchprograms run: -j 30 is more runs at once than the limit of open files leaves room for' err)" = 1 ] ||
+        fail "ulimit -n 16: not said once that -j is more than the limit allows: $(cat err)"
+    (
+        close_others
+        ulimit -n 5
+        exec "$bin/batchprograms" run toroman --report report.jsonl job1 job2 2>err
+    )
+    code=$?
+    [ "$code" = 1 ] || fail "ulimit -n 5: exit status $code, expected 1"
+    expect_line '"job1"' '"status":"failed","exit":null,"error":null,"meaning":"no pipe for the program.s output: Too many open files"'
+    expect_line '"job2"' '"status":"failed","exit":null,"error":null,"meaning":"no pipe for the program.s output: Too many open files"'
+fi
+
+# Under Wine, where SIGINT reaches the Windows program as Ctrl-C: a first
+# one lets the runs go on (hang1 ends when its pipe closes) and starts no
+# other, a second one ends the rest.
+if [ ${#launcher[@]} != 0 ]; then
+    fresh
+    folders one
+    mkdir hang1 hang2
+    mkfifo hang1/input.txt hang2/input.txt
+    exec 3<>hang1/input.txt 4<>hang2/input.txt
+    here=$(pwd)
+    set -m
+    "${launcher[@]}" "$bin/batchprograms$suffix" run toroman -j 2 --report report.jsonl hang1 hang2 one 2>err.raw 3>&- 4>&- &
+    pid=$!
+    set +m
+    windows_process() {
+        local process argument0
+        for process in /proc/[0-9]*; do
+            [ "$process/cwd" -ef "$here" ] || continue
+            IFS= read -r -d '' argument0 <"$process/cmdline" 2>/dev/null
+            if [ "${argument0##*[/\\]}" = "batchprograms$suffix" ]; then
+                windows=${process#/proc/}
+                return 0
+            fi
+        done
+        return 1
+    }
+    # A run of the folder has started: batchprograms takes an interrupt
+    # from then on.
+    started_in() {
+        local process
+        for process in /proc/[0-9]*; do
+            [ "$process/cwd" -ef "$1" ] && return 0
+        done 2>/dev/null
+        return 1
+    }
+    if wait_for "under Wine: the runs to start" started_in hang1 &&
+        wait_for "under Wine: the runs to start" started_in hang2 &&
+        wait_for "under Wine: batchprograms to start" windows_process; then
+        kill -INT "$windows"
+        wait_for "under Wine: the word that the first interrupt was taken" grep -q 'interrupted: ' err.raw
+        exec 3>&-
+        wait_for "under Wine: hang1 to end after the first interrupt" grep -q '"folder":"hang1"' report.jsonl
+        kill -INT "$windows"
+    fi
+    finish "$pid" "under Wine, two interrupts"
+    exec 3>&- 4>&-
+    tr -d '\r' <err.raw >err
+    [ "$code" = 130 ] || fail "under Wine, two interrupts: exit status $code, expected 130"
+    expect_line '"hang1"' '"status":"ok"'
+    expect_line '"hang2"' '"status":"failed","exit":143,"error":null,"meaning":"ended by batchprograms on a second interrupt"'
+    [ -e one/output.txt ] && fail "under Wine, two interrupts: a folder was started after the stop"
+fi
+
+# --resume takes a folder as done only when its last line for the program is
+# ok: not after a later failure, nor for a line of another program or of
+# none.
+fresh
+folders again later other none
+cat >report.jsonl <<'LINES'
+{"folder":"again","status":"ok","program":"toroman"}
+{"folder":"again","status":"failed","program":"toroman"}
+{"folder":"later","status":"failed","program":"toroman"}
+{"folder":"later","status":"ok","program":"toroman"}
+{"folder":"other","status":"ok","program":"fromroman"}
+{"folder":"none","status":"ok"}
+LINES
+run toroman --report report.jsonl --resume again later other none
+[ "$code" = 0 ] || fail "--resume by the last line: exit status $code, expected 0: $(cat err)"
+for name in again other none; do
+    [ -e "$name/output.txt" ] || fail "--resume by the last line: $name was not run again"
+done
+[ -e later/output.txt ] && fail "--resume by the last line: later, ok at last, was run again"
+grep -q '^  1 ok before' err || fail "--resume by the last line: says $(cat err)"
+
+# A list of lines that holds a NUL, as find -printf '%h\0' gives without
+# -0, is refused whole, before any run.
+fresh
+folders p q
+printf './p\0./q\0' >list
+input=list
+run toroman - --report report.jsonl
+input=/dev/null
+[ "$code" = 2 ] || fail "a NUL in a list of lines: exit status $code, expected 2"
+grep -q '^batchprograms run: the list of folders holds a NUL: a list of NUL-separated folders needs -0' err ||
+    fail "a NUL in a list of lines: says $(cat err)"
+[ -s report.jsonl ] && fail "a NUL in a list of lines: reported $(cat report.jsonl)"
+[ -e p/output.txt ] || [ -e q/output.txt ] && fail "a NUL in a list of lines: a folder was run"
+
+if [ ${#launcher[@]} = 0 ]; then
+    # Control characters in a name are escaped in the summary, so that a
+    # newline forges no line of it.
+    fresh
+    folders $'bad\nforged' $'bad\033esc'
+    run toroman $'bad\nforged' $'bad\033esc'
+    [ "$code" = 1 ] || fail "control characters: exit status $code, expected 1"
+    grep -q '^  bad\\nforged: Runtime error 106' err || fail "control characters: the newline is not escaped: $(cat -v err)"
+    grep -q '^  bad\\x1besc: Runtime error 106' err || fail "control characters: the escape is not escaped: $(cat -v err)"
+    grep -q '^forged' err && fail "control characters: a name forged a line of the summary"
+
+    # A folder that cannot be entered is failed, with --check as without it
+    # (run as nobody in a user namespace, for whom its rights count).
+    fresh
+    if unshare -U true 2>/dev/null; then
+        chmod 777 .
+        mkdir locked
+        printf '1994\r\n' >locked/input.txt
+        chmod 000 locked
+        for check in --check ""; do
+            unshare -U "$bin/batchprograms" run toroman $check --report report.jsonl locked 2>err
+            code=$?
+            [ "$code" = 1 ] || fail "a folder that cannot be entered ${check:-without --check}: exit status $code, expected 1"
+            expect_line '"locked"' '"status":"failed","exit":null,"error":null,"meaning":"the folder cannot be entered: Permission denied"'
+        done
+        chmod 755 locked
+    else
+        echo "a folder that cannot be entered: left out, no user namespace here"
+    fi
+
+    # --check holds a folder whose input.txt is a device, and one whose
+    # input.txt is a pipe without a writer, at once.
+    fresh
+    folders good
+    mkdir device pipe
+    ln -s /dev/zero device/input.txt
+    mkfifo pipe/input.txt
+    run toroman --check --report report.jsonl device pipe good
+    [ "$code" = 1 ] || fail "--check on a device and a pipe: exit status $code, expected 1"
+    expect_line '"device"' '"status":"held",.*"check":"device/input.txt: error: a device, not a file'
+    expect_line '"pipe"' '"status":"held",.*"check":"pipe/input.txt: error: a pipe that no program wrote to within 2 s'
+    expect_line '"good"' '"status":"ok"'
+fi
+
 # Usage errors: status 2, a reason and the usage on standard error, and
 # nothing run.
 fresh
@@ -621,6 +942,9 @@ no folder|run needs folders|toroman
 -j not a number|-j takes a number|toroman --jobs=x job
 -j=3, as the long option takes it|-j takes a number of runs at once, 1 or more, not '=3'|toroman -j=3 job
 -j without a number|-j needs a value|toroman job -j
+--timeout 0|--timeout takes a number of seconds, more than 0, not '0'|toroman --timeout 0 job
+--timeout not a number|--timeout takes a number of seconds|toroman --timeout=1s job
+--timeout without a number|--timeout needs a value|toroman job --timeout
 an unknown option|unknown option '--fast'|toroman --fast job
 - among other folders|- stands alone|toroman job -
 -0 without -|-0 is for a list|toroman -0 job
