@@ -1,6 +1,7 @@
 #include "batchprograms/Check.h"
 #include "batchprograms/Explain.h"
 #include "batchprograms/Picture.h"
+#include "batchprograms/Report.h"
 #include "batchprograms/Run.h"
 
 #include <algorithm>
@@ -25,10 +26,11 @@ namespace
 #define SHOW_USAGE "batchprograms show PROGRAM [FOLDER]\n"
 #define RUN_USAGE                                                                                            \
     "batchprograms run PROGRAM [-j N] [--timeout SECONDS] [--check] [--report FILE [--resume]]\n"            \
-    "                          [--progress | --no-progress] FOLDER... | [-0] -\n"
+    "                          [--shard K/N] [--progress | --no-progress] FOLDER... | [-0] -\n"
+#define REPORT_USAGE "batchprograms report [--expect LIST] [--failed] [-0] REPORT...\n"
 
 const char usage[] = "usage: " CHECK_USAGE "       " EXPLAIN_USAGE "       " SHOW_USAGE "       " RUN_USAGE
-                     "       batchprograms COMMAND --help\n"
+                     "       " REPORT_USAGE "       batchprograms COMMAND --help\n"
                      "       batchprograms -h | --help | -V | --version\n";
 
 const char help[] =
@@ -39,6 +41,7 @@ const char help[] =
     "  explain  say which check of which program an error line names, and what to do\n"
     "  show     write the picture of a folder's run as SVG on standard output\n"
     "  run      run a program in each of many folders, with a report and a resume\n"
+    "  report   join the reports of runs, and list the folders to run again\n"
     "\n"
     "Options:\n"
     "  -h, --help     print this help and exit\n"
@@ -112,7 +115,8 @@ const char runHelp[] =
     "process group, SIGKILL 2 s later) and reports them failed.\n"
     "\n"
     "Options:\n"
-    "  -j, --jobs N     at most N runs at once (default: the processors this process may use)\n"
+    "  -j, --jobs N     at most N runs at once (default: SLURM_CPUS_PER_TASK where it is set,\n"
+    "                   else the processors this process may use)\n"
     "  --timeout SECONDS\n"
     "                   end a run that takes longer (SIGTERM, SIGKILL 2 s later): it fails\n"
     "  --check          check each folder as batchprograms check does before its run, and hold one\n"
@@ -120,6 +124,8 @@ const char runHelp[] =
     "  --report FILE    write one JSON line for each folder as it ends\n"
     "  --resume         with --report: leave out the folders whose last line in FILE for PROGRAM\n"
     "                   is ok, and append\n"
+    "  --shard K/N      run only share K of N (0 <= K < N): the folders whose name's FNV-1a hash\n"
+    "                   is K modulo N, so that N runs given one list in any order share it out\n"
     "  --progress       draw the progress line (default: only when standard error is a terminal)\n"
     "  --no-progress    draw none\n"
     "  -0               with -: the folders are separated by NUL\n"
@@ -130,6 +136,26 @@ const char runHelp[] =
     "  1    a folder failed or was held\n"
     "  2    a usage error, or a list of lines that holds a NUL\n"
     "  130  stopped by an interrupt, 143 by SIGTERM, 129 by SIGHUP\n";
+
+const char reportHelp[] =
+    "usage: " REPORT_USAGE "Joins the reports of batchprograms run and says how the folders ended.\n"
+    "\n"
+    "Reads each REPORT in the order given; a folder's last line counts, a folder being the name\n"
+    "as run was given it, byte for byte. The lines must be of one program: a line of another ends\n"
+    "the command. Prints the summary that run prints: the folders ok, failed (by error number,\n"
+    "with what it means) and held, and the first failed and held.\n"
+    "\n"
+    "Options:\n"
+    "  --expect LIST  the folders that were to run, one a line as run reads them (- for\n"
+    "                 standard input); those that no report holds count as not run\n"
+    "  --failed       print instead each folder not ok, then each not run, one a line\n"
+    "  -0             LIST is NUL-separated, and --failed ends each folder with NUL\n"
+    "  -h, --help     print this help and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every folder ok\n"
+    "  1  a folder failed, held or not run, or a report that cannot be read\n"
+    "  2  a usage error\n";
 
 int UsageError(const char* why)
 {
@@ -244,6 +270,15 @@ int main(int argc, char** argv)
     if (command == "run")
     {
         return RunCommand(argc - 1, argv + 1);
+    }
+    if (command == "report" && argc == 3 && Is(argv[2], "-h", "--help"))
+    {
+        std::fputs(reportHelp, stdout);
+        return 0;
+    }
+    if (command == "report")
+    {
+        return ReportCommand(argc - 1, argv + 1);
     }
     if (command == "show" && argc == 3 && Is(argv[2], "-h", "--help"))
     {
