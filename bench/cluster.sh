@@ -26,12 +26,7 @@ if [ -n "$reason" ]; then
     echo "cannot bench: $reason" >&2
     exit 1
 fi
-scratch=$(mktemp -d)
-trap 'stop_namespaces; rm -rf "$scratch"' EXIT
-# A signal ends the script through its exit, so that the daemons stop.
-trap 'exit 1' INT TERM HUP
-namespace=bp-bench-$$-$RANDOM
-make_namespace "$namespace" 10.231.0.1 || exit 1
+own_namespace bp-bench 10.231.0.1 || exit 1
 start_cluster "$scratch/slurm" "$namespace" || exit 1
 export PATH=$bin:$PATH
 cat >"$scratch/array.sh" <<'SCRIPT'
@@ -57,7 +52,7 @@ for count in $counts; do
         rm -rf "$scratch/reports"
         mkdir "$scratch/reports"
         start=$(now)
-        job=$(in_namespace "$namespace" sbatch --parsable --chdir="$jobs" --output=/dev/null \
+        job=$(ns sbatch --parsable --chdir="$jobs" --output=/dev/null \
             --array=0-$((tasks - 1)) --cpus-per-task=1 "$scratch/array.sh" $tasks "$scratch/reports" \
             "$scratch/list-$count")
         while ! job_ended "$job"; do sleep 0.02; done

@@ -21,12 +21,7 @@ if [ -n "$reason" ]; then
     echo "cannot bench: $reason" >&2
     exit 1
 fi
-scratch=$(mktemp -d)
-trap 'stop_namespaces; rm -rf "$scratch"' EXIT
-# A signal ends the script through its exit, so that the daemons stop.
-trap 'exit 1' INT TERM HUP
-namespace=bp-bench-ssh-$$-$RANDOM
-make_namespace "$namespace" 10.232.0.1 || exit 1
+own_namespace bp-bench-ssh 10.232.0.1 || exit 1
 start_sshd_servers "$scratch" "$namespace" 2 || exit 1
 mkdir "$scratch/jobs"
 for number in $(seq 1 600); do
@@ -50,7 +45,7 @@ for option in "-j 1" ""; do
         rm -f "$scratch"/report-*.jsonl
         start=$(now)
         # shellcheck disable=SC2086
-        in_namespace "$namespace" parallel --ssh "$scratch/ssh" --pipe -N 100 $option --retries 3 \
+        ns parallel --ssh "$scratch/ssh" --pipe -N 100 $option --retries 3 \
             --sshlogin 10.232.0.1,10.232.0.2 \
             "$bin/batchprograms run toroman --no-progress --resume --report $scratch/report-{#}.jsonl - || [ \$? = 1 ]" \
             <"$scratch/list" >/dev/null 2>&1

@@ -30,16 +30,10 @@ fail() {
     echo "$*"
     failed=1
 }
-scratch=$(mktemp -d)
-trap 'stop_namespaces; rm -rf "$scratch"' EXIT
-# A signal ends the script through its exit, so that the daemons stop.
-trap 'exit 1' INT TERM HUP
-namespace=bp-cluster-$$-$RANDOM
-if ! make_namespace "$namespace" 10.231.0.1; then
+if ! own_namespace bp-cluster 10.231.0.1; then
     echo "skipped: no network namespace can be made here"
     exit 77
 fi
-ns() { in_namespace "$namespace" "$@"; }
 
 # The cluster, its files under the scratch folder.
 slurm=$scratch/slurm

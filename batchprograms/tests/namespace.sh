@@ -33,6 +33,23 @@ make_namespace() {
     ip -n "$name" link set lo up && ip -n "$name" addr add "$address/32" dev lo
 }
 
+# A script's own scratch folder and namespace: sets scratch and namespace
+# (PREFIX, the process id and a random number), with the traps that stop its
+# daemons and remove both however the script ends, a signal included, and
+# makes the namespace with ADDRESS on its loopback; false when it cannot.
+own_namespace() {
+    scratch=$(mktemp -d)
+    trap 'stop_namespaces; rm -rf "$scratch"' EXIT
+    trap 'exit 1' INT TERM HUP
+    namespace=$1-$$-$RANDOM
+    make_namespace "$namespace" "$2"
+}
+
+# A command in the script's own namespace.
+ns() {
+    in_namespace "$namespace" "$@"
+}
+
 # Runs a command in the namespace. Not ip netns exec: it mounts /sys anew,
 # and slurmd then stops.
 in_namespace() {

@@ -29,16 +29,10 @@ fail() {
     echo "$*"
     failed=1
 }
-scratch=$(mktemp -d)
-trap 'stop_namespaces; rm -rf "$scratch"' EXIT
-# A signal ends the script through its exit, so that the daemons stop.
-trap 'exit 1' INT TERM HUP
-namespace=bp-ssh-$$-$RANDOM
-if ! make_namespace "$namespace" 10.232.0.1; then
+if ! own_namespace bp-ssh 10.232.0.1; then
     echo "skipped: no network namespace can be made here"
     exit 77
 fi
-ns() { in_namespace "$namespace" "$@"; }
 # Two servers. Not in a subshell, which would keep the pid files from the
 # trap.
 start_sshd_servers "$scratch" "$namespace" 2 >"$scratch/why" || {
