@@ -8,7 +8,7 @@
 namespace
 {
 
-const Command* const commands[] = {&checkCommand, &explainCommand, &showCommand, &runCommand};
+const Command* const commands[] = {&checkCommand, &explainCommand, &showCommand, &runCommand, &reportCommand};
 
 // Every command's usage, then the tool's own.
 std::string Usage()

@@ -155,11 +155,15 @@ done
 
 # batchprograms run over the same folders, its folders as arguments, from
 # find, and in blocks handed out by GNU parallel: broken fails with error 5
-# and is reported so, the others run, and the exit code is not 0.
+# and is reported so, the others run, and the exit code is not 0 (for the
+# blocks of GNU parallel, that of the join by batchprograms report, since
+# parallel takes exit code 1 of a block as done).
 run_block='batchprograms run axisrects --report ~/jobs/report.jsonl ~/jobs/*/'
 find_block="find ~/jobs -name input.txt -printf '%h\\0' | batchprograms run axisrects -0 --report ~/jobs/report.jsonl -"
-pipe_block="printf '%s\\n' ~/jobs/*/ | parallel --pipe -N 1000 --sshlogin server1,server2,: 'batchprograms run axisrects --no-progress --report ~/jobs/report-{#}.jsonl -'"
-join_block='cat ~/jobs/report-*.jsonl >~/jobs/report.jsonl'
+pipe_block="printf '%s\\n' ~/jobs/*/ >~/jobs/list
+parallel --pipe -N 1000 -j 1 --retries 3 --sshlogin server1,server2,: \\
+    'batchprograms run axisrects --no-progress --resume --report ~/jobs/report-{#}.jsonl - || [ \$? = 1 ]' <~/jobs/list"
+join_block='batchprograms report --expect ~/jobs/list ~/jobs/report-*.jsonl'
 for name in run find pipe; do
     block_name=${name}_block
     block=${!block_name}
@@ -172,13 +176,19 @@ for name in run find pipe; do
         echo "GNU parallel is not installed (apt-get install -y parallel): its blocks are not run"
         continue
     fi
-    rm -f "$HOME"/jobs/{first,lf}/output.txt "$HOME"/jobs/report*.jsonl
+    rm -f "$HOME"/jobs/{first,lf}/output.txt "$HOME"/jobs/report*.jsonl "$HOME"/jobs/list
     # This machine stands in for the others.
-    if run "${block/server1,server2,:/:}"; then
+    report=$HOME/jobs/report.jsonl
+    if [ $name = pipe ]; then
+        run "${block/server1,server2,:/:}" || problem "the pipe block ends with exit code $? though only a folder failed"
+        report=$HOME/jobs/report-1.jsonl
+        block=$join_block
+    fi
+    if run "$block"; then
         problem "the $name block ends with exit code 0 though a folder failed"
     fi
-    [ $name = pipe ] && run "$join_block"
-    report=$HOME/jobs/report.jsonl
+    [ $name = pipe ] && ! grep -qx 'batchprograms report: 2 ok, 1 failed, 0 held, 0 not run' "$work/out" &&
+        problem "the join of the pipe block does not count 2 ok and broken failed"
     [ "$(grep -c . "$report" 2>/dev/null)" = 3 ] || problem "the $name block does not report 3 folders"
     grep -qE '^\{"folder":"[^"]*/jobs/broken/?","status":"failed","exit":5,"error":"Runtime error 005 at ' "$report" ||
         problem "the $name block does not report broken as failed with error 5"
@@ -189,7 +199,7 @@ for name in run find pipe; do
             problem "the $name block does not run axisrects in ~/jobs/$folder"
     done
 done
-rm -f "$HOME"/jobs/report*.jsonl
+rm -f "$HOME"/jobs/report*.jsonl "$HOME"/jobs/list
 
 # With --check broken is held before its run, with the checker's finding,
 # and the others run.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,26 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 // How long a run that batchprograms asked to end has before it is killed.
 constexpr std::chrono::seconds EndGrace{2};
-
-// The bytes with their control characters escaped, so that a name printed
-// on a terminal shows as what it is and forges no line.
-std::string Shown(const std::string& bytes)
-{
-    std::string shown;
-    for (const char byte : bytes)
-    {
-        const unsigned char code = static_cast<unsigned char>(byte);
-        if (code >= 0x20 && code != 0x7F)
-        {
-            shown += byte;
-            continue;
-        }
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\x%02x", code);
-        shown += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : byte == '\t' ? "\\t" : escape;
-    }
-    return shown;
-}
 
 // A check before a folder's run: "" lets it run, anything else is the first
 // finding, which holds it.
@@ -81,6 +62,9 @@ struct RunOptions
     int progress = -1;
     std::vector<const char*> folders;
     Gate gate = nullptr;
+    // Share shardIndex of shardCount; the whole list when shardCount is 1.
+    std::uint64_t shardIndex = 0;
+    std::uint64_t shardCount = 1;
 };
 
 int RunUsageError(const std::string& why)
@@ -106,6 +90,42 @@ bool ParseJobs(const char* text, int& jobs)
     }
     jobs = static_cast<int>(value);
     return value > 0;
+}
+
+// The numbers K and N of "K/N", 0 <= K < N; false for anything else.
+bool ParseShard(const std::string& text, std::uint64_t& index, std::uint64_t& count)
+{
+    const std::size_t slash = text.find('/');
+    const auto number = [](const std::string& digits, std::uint64_t& value)
+    {
+        value = 0;
+        for (const char digit : digits)
+        {
+            if (digit < '0' || digit > '9' || value > 1000000000)
+            {
+                return false;
+            }
+            value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+        }
+        return !digits.empty();
+    };
+    return slash != std::string::npos && number(text.substr(0, slash), index) &&
+           number(text.substr(slash + 1), count) && index < count;
+}
+
+// The share of a folder: the 64-bit FNV-1a hash of its name's bytes, as the
+// list gives it, modulo the count of shares. Never its place in the list, so
+// that tasks given the list in any order, or a list with folders added or
+// removed, each keep the same folders.
+std::uint64_t ShareOf(const std::string& folder, std::uint64_t count)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const char byte : folder)
+    {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001B3ull;
+    }
+    return hash % count;
 }
 
 // A time limit in seconds, more than 0, a whole or decimal number; false for
@@ -223,6 +243,18 @@ bool ParseOptions(int argc, char** argv, RunOptions& options, std::string& why)
                 return false;
             }
         }
+        else if (OptionValue(argc, argv, index, "--shard", value, why))
+        {
+            if (!why.empty())
+            {
+                return false;
+            }
+            if (!ParseShard(value, options.shardIndex, options.shardCount))
+            {
+                why = "--shard takes K/N, share K of N, 0 <= K < N, not '" + value + "'";
+                return false;
+            }
+        }
         else if (OptionValue(argc, argv, index, "--report", value, why))
         {
             if (!why.empty())
@@ -263,6 +295,20 @@ bool ParseOptions(int argc, char** argv, RunOptions& options, std::string& why)
     return true;
 }
 
+// The processors that Slurm gave the task, where it says, since a node that
+// does not bind tasks to processors lets each see all of them; else those
+// this process may use.
+int DefaultJobs()
+{
+    const char* given = std::getenv("SLURM_CPUS_PER_TASK");
+    int jobs = 0;
+    if (given != nullptr && ParseJobs(given, jobs))
+    {
+        return jobs;
+    }
+    return UsableProcessors();
+}
+
 struct FolderKeyHash
 {
     std::size_t operator()(const FolderKey& key) const
@@ -281,6 +327,10 @@ class FolderList
   public:
     explicit FolderList(const RunOptions& options) : options(options)
     {
+        for (const char* folder : options.folders)
+        {
+            argumentsInShare += InShare(folder) ? 1 : 0;
+        }
     }
 
     enum Taken
@@ -290,7 +340,25 @@ class FolderList
         End,
     };
 
+    // The next folder of this process's share.
     Taken Take(std::string& folder)
+    {
+        for (;;)
+        {
+            const Taken taken = TakeNamed(folder);
+            if (taken != Got || InShare(folder))
+            {
+                return taken;
+            }
+            if (options.fromInput)
+            {
+                --named;
+            }
+        }
+    }
+
+    // The next folder named, of the share or not.
+    Taken TakeNamed(std::string& folder)
     {
         if (refused)
         {
@@ -335,6 +403,11 @@ class FolderList
         }
     }
 
+    bool InShare(const std::string& folder) const
+    {
+        return options.shardCount == 1 || ShareOf(folder, options.shardCount) == options.shardIndex;
+    }
+
     // Reads the next block of the list; false, with why, on a failure, and
     // for a list of lines that holds a NUL, whose names are surely not what
     // was meant: nothing more of it is taken.
@@ -364,12 +437,13 @@ class FolderList
         return refused;
     }
 
-    // The count of folders named, once the whole list is known; -1 before.
+    // The count of folders of the share named, once the whole list is known;
+    // -1 before.
     long Total() const
     {
         if (!options.fromInput)
         {
-            return static_cast<long>(options.folders.size());
+            return argumentsInShare;
         }
         return atEnd && start == pending.size() ? named : -1;
     }
@@ -382,25 +456,15 @@ class FolderList
     bool atEnd = false;
     bool refused = false;
     long named = 0;
+    long argumentsInShare = 0;
 };
 
 // Where run stands, for the progress line and the summary.
-struct Tally
+struct Tally : ReportTally
 {
-    long ok = 0;
-    long failed = 0;
-    long held = 0;
     long namedAgain = 0;
     long doneBefore = 0;
-    // Failed runs by exit code, and folders not run (key -1).
-    std::map<int, std::pair<long, std::string>> failures;
-    // Runs that batchprograms ended, by why.
-    std::map<std::string, long> ended;
-    std::vector<std::string> firstFailed;
-    std::vector<std::string> firstHeld;
 };
-
-constexpr std::size_t FirstFailedShown = 5;
 
 // The folders whose last line in the report for the program says ok, for
 // --resume: a later failure, or a line of another program or of none, does
@@ -410,40 +474,16 @@ constexpr std::size_t FirstFailedShown = 5;
 bool ReadDone(const std::string& name, const std::string& program, FolderSet& done, bool& endsMidLine,
               std::string& why)
 {
-    std::string text;
-    bool missing = false;
-    if (!ReadReport(name, text, missing, why))
+    ReportRead read;
+    const auto take = [&](const ReportLine& line)
     {
-        why = "cannot read the report " + name + " to resume: " + why;
-        return false;
-    }
-    if (missing)
-    {
-        return true;
-    }
-    std::string line;
-    long lines = 0;
-    long parsed = 0;
-    long badLine = 0;
-    const auto take = [&]
-    {
-        ++lines;
-        std::string folder;
-        std::string status;
-        std::string lineProgram;
-        if (!ParseReportLine(line, folder, status, &lineProgram))
-        {
-            badLine = badLine == 0 ? lines : badLine;
-            return;
-        }
-        ++parsed;
         FolderKey key;
         std::string unused;
-        if (lineProgram != program || !IdentifyFolder(folder, key, unused))
+        if (line.program != program || !IdentifyFolder(line.folder, key, unused))
         {
             return;
         }
-        if (status == StatusName(RunStatus::Ok))
+        if (line.status == RunStatus::Ok)
         {
             done.insert(key);
         }
@@ -452,32 +492,27 @@ bool ReadDone(const std::string& name, const std::string& program, FolderSet& do
             done.erase(key);
         }
     };
-    for (const char character : text)
+    if (!ReadReportFile(name, take, read, why))
     {
-        if (character != '\n')
+        if (read.missing)
         {
-            line += character;
-            continue;
+            return true;
         }
-        take();
-        line.clear();
+        why = "cannot read the report " + name + " to resume: " + why;
+        return false;
     }
-    endsMidLine = !line.empty();
-    if (endsMidLine)
+    endsMidLine = read.endsMidLine;
+    if (read.lines > 0 && read.parsed == 0)
     {
-        take();
-    }
-    if (lines > 0 && parsed == 0)
-    {
-        why = name + " is no report of batchprograms run: its line " + std::to_string(badLine) +
+        why = name + " is no report of batchprograms run: its line " + std::to_string(read.firstBad) +
               " is no report line";
         return false;
     }
-    if (badLine != 0)
+    if (read.firstBad != 0)
     {
         Diagnose(stderr, "run", name,
-                 std::to_string(lines - parsed) + " of its " + std::to_string(lines) +
-                     " lines are no report lines, the first line " + std::to_string(badLine));
+                 std::to_string(read.lines - read.parsed) + " of its " + std::to_string(read.lines) +
+                     " lines are no report lines, the first line " + std::to_string(read.firstBad));
     }
     return true;
 }
@@ -932,40 +967,7 @@ class Runner
     {
         line.program = options.programName;
         line.version = BATCHPROGRAMS_VERSION;
-        if (line.status == RunStatus::Ok)
-        {
-            ++tally.ok;
-        }
-        else if (line.status == RunStatus::Held)
-        {
-            ++tally.held;
-            if (tally.firstHeld.size() < FirstFailedShown)
-            {
-                tally.firstHeld.push_back(line.check);
-            }
-        }
-        else
-        {
-            ++tally.failed;
-            if (line.ended)
-            {
-                ++tally.ended[line.meaning];
-            }
-            else
-            {
-                auto& group = tally.failures[line.exitCode];
-                ++group.first;
-                if (group.second.empty())
-                {
-                    group.second = line.meaning;
-                }
-            }
-            if (tally.firstFailed.size() < FirstFailedShown)
-            {
-                tally.firstFailed.push_back(line.folder + ": " +
-                                            (line.error.empty() ? line.meaning : line.error));
-            }
-        }
+        tally.Count(line);
         if (report < 0 || reportFailed)
         {
             return;
@@ -1043,50 +1045,20 @@ class Runner
     void PrintSummary()
     {
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        std::fprintf(stderr, "batchprograms run: %ld ok, %ld failed, %ld held, in %.2f s\n", tally.ok,
-                     tally.failed, tally.held, seconds);
-        for (const auto& [exitCode, group] : tally.failures)
-        {
-            if (exitCode < 0)
-            {
-                std::fprintf(stderr, "  %ld not run; the first: %s\n", group.first,
-                             Shown(group.second).c_str());
-            }
-            else
-            {
-                std::fprintf(stderr, "  %ld with error %03d: %s\n", group.first, exitCode,
-                             Shown(group.second).c_str());
-            }
-        }
-        for (const auto& [why, count] : tally.ended)
-        {
-            std::fprintf(stderr, "  %ld %s\n", count, why.c_str());
-        }
+        char head[160];
+        std::snprintf(head, sizeof head, "batchprograms run: %ld ok, %ld failed, %ld held, in %.2f s",
+                      tally.ok, tally.failed, tally.held, seconds);
+        std::vector<std::string> notes;
         if (tally.doneBefore > 0)
         {
-            std::fprintf(stderr, "  %ld ok before, in %s, not run again\n", tally.doneBefore,
-                         Shown(options.report).c_str());
+            notes.push_back(std::to_string(tally.doneBefore) + " ok before, in " + Shown(options.report) +
+                            ", not run again");
         }
         if (tally.namedAgain > 0)
         {
-            std::fprintf(stderr, "  %ld named more than once, run once\n", tally.namedAgain);
+            notes.push_back(std::to_string(tally.namedAgain) + " named more than once, run once");
         }
-        if (!tally.firstFailed.empty())
-        {
-            std::fprintf(stderr, "first failed:\n");
-            for (const std::string& failed : tally.firstFailed)
-            {
-                std::fprintf(stderr, "  %s\n", Shown(failed).c_str());
-            }
-        }
-        if (!tally.firstHeld.empty())
-        {
-            std::fprintf(stderr, "first held:\n");
-            for (const std::string& held : tally.firstHeld)
-            {
-                std::fprintf(stderr, "  %s\n", Shown(held).c_str());
-            }
-        }
+        PrintTally(stderr, head, tally, notes);
         if (StopAsked() == StopRunning)
         {
             std::fprintf(stderr,
@@ -1155,7 +1127,7 @@ int RunCommand(int argc, char** argv)
     }
     if (options.jobs == 0)
     {
-        options.jobs = UsableProcessors();
+        options.jobs = DefaultJobs();
     }
     options.jobs = std::min(options.jobs, MostRunsAtOnce());
     Runner runner(options, program);

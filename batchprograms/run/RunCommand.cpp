@@ -10,7 +10,7 @@ namespace
 
 #define RUN_USAGE                                                                                            \
     "batchprograms run PROGRAM [-j N] [--timeout SECONDS] [--check] [--report FILE [--resume]]\n"            \
-    "                          [--progress | --no-progress] FOLDER... | [-0] -\n"
+    "                          [--shard K/N] [--progress | --no-progress] FOLDER... | [-0] -\n"
 
 std::string RunHelp()
 {
@@ -24,7 +24,8 @@ std::string RunHelp()
            "process group, SIGKILL 2 s later) and reports them failed.\n"
            "\n"
            "Options:\n"
-           "  -j, --jobs N     at most N runs at once (default: the processors this process may use)\n"
+           "  -j, --jobs N     at most N runs at once (default: SLURM_CPUS_PER_TASK where it is set,\n"
+           "                   else the processors this process may use)\n"
            "  --timeout SECONDS\n"
            "                   end a run that takes longer (SIGTERM, SIGKILL 2 s later): it fails\n"
            "  --check          check each folder as batchprograms check does before its run, and hold one\n"
@@ -32,6 +33,8 @@ std::string RunHelp()
            "  --report FILE    write one JSON line for each folder as it ends\n"
            "  --resume         with --report: leave out the folders whose last line in FILE for PROGRAM\n"
            "                   is ok, and append\n"
+           "  --shard K/N      run only share K of N (0 <= K < N): the folders whose name's FNV-1a hash\n"
+           "                   is K modulo N, so that N runs given one list in any order share it out\n"
            "  --progress       draw the progress line (default: only when standard error is a terminal)\n"
            "  --no-progress    draw none\n"
            "  -0               with -: the folders are separated by NUL\n"

@@ -1,7 +1,12 @@
 #include "batchprograms/run/RunReport.h"
 
+#include "batchprograms/host/Host.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -190,8 +195,9 @@ class JsonCursor
         return false;
     }
 
-    // A number, true, false or null, passed over.
-    bool Other()
+    // A number, true, false or null, passed over; number is the number's
+    // value, and stays as it is for the others.
+    bool Other(double& number)
     {
         SkipBlanks();
         for (const char* word : {"true", "false", "null"})
@@ -204,7 +210,11 @@ class JsonCursor
         }
         const char* start = text.c_str() + at;
         char* end = nullptr;
-        std::strtod(start, &end);
+        const double value = std::strtod(start, &end);
+        if (end != start)
+        {
+            number = value;
+        }
         at += static_cast<std::size_t>(end - start);
         return end != start;
     }
@@ -337,13 +347,10 @@ std::string ReportText(const ReportLine& line)
     return out;
 }
 
-bool ParseReportLine(const std::string& text, std::string& folder, std::string& status, std::string* program)
+bool ParseReportLine(const std::string& text, ReportLine& line, std::string* statusText)
 {
+    std::string status;
     JsonCursor cursor(text);
-    if (program != nullptr)
-    {
-        program->clear();
-    }
     bool haveFolder = false;
     bool haveStatus = false;
     if (!cursor.Take('{'))
@@ -366,24 +373,46 @@ bool ParseReportLine(const std::string& text, std::string& folder, std::string& 
                 {
                     return false;
                 }
-                if (name == "folder")
+                haveFolder = haveFolder || name == "folder";
+                haveStatus = haveStatus || name == "status";
+                for (const auto& [member, field] : {std::pair{"folder", &line.folder},
+                                                    {"status", &status},
+                                                    {"error", &line.error},
+                                                    {"meaning", &line.meaning},
+                                                    {"check", &line.check},
+                                                    {"program", &line.program},
+                                                    {"version", &line.version}})
                 {
-                    folder = value;
-                    haveFolder = true;
-                }
-                else if (name == "status")
-                {
-                    status = value;
-                    haveStatus = true;
-                }
-                else if (name == "program" && program != nullptr)
-                {
-                    *program = value;
+                    if (name == member)
+                    {
+                        *field = value;
+                    }
                 }
             }
-            else if (!cursor.Other())
+            else if (name == "exit")
             {
-                return false;
+                // Null leaves the number at -1: no run.
+                double number = -1;
+                if (!cursor.Other(number))
+                {
+                    return false;
+                }
+                line.exitCode = number >= 0 && number <= 255 ? static_cast<int>(number) : -1;
+            }
+            else if (name == "seconds")
+            {
+                if (!cursor.Other(line.seconds))
+                {
+                    return false;
+                }
+            }
+            else
+            {
+                double unused = 0;
+                if (!cursor.Other(unused))
+                {
+                    return false;
+                }
             }
         } while (cursor.Take(','));
         if (!cursor.Take('}'))
@@ -391,5 +420,178 @@ bool ParseReportLine(const std::string& text, std::string& folder, std::string& 
             return false;
         }
     }
+    // Another tool's status counts as failed.
+    line.status = status == StatusName(RunStatus::Ok)     ? RunStatus::Ok
+                  : status == StatusName(RunStatus::Held) ? RunStatus::Held
+                                                          : RunStatus::Failed;
+    if (statusText != nullptr)
+    {
+        *statusText = std::move(status);
+    }
+    // The runs that batchprograms ended say so in their meaning.
+    line.ended = line.status == RunStatus::Failed && line.meaning.rfind("ended by batchprograms", 0) == 0;
     return cursor.AtEnd() && haveFolder && haveStatus;
+}
+
+bool ParseReportLine(const std::string& text, std::string& folder, std::string& status, std::string* program)
+{
+    ReportLine line;
+    if (program != nullptr)
+    {
+        program->clear();
+    }
+    if (!ParseReportLine(text, line, &status))
+    {
+        return false;
+    }
+    folder = std::move(line.folder);
+    if (program != nullptr)
+    {
+        *program = std::move(line.program);
+    }
+    return true;
+}
+
+bool ReadReportFile(const std::string& name, const std::function<void(const ReportLine&)>& take,
+                    ReportRead& read, std::string& why)
+{
+    // Read through the host's file, as run writes it.
+    std::string whole;
+    if (!ReadReport(name, whole, read.missing, why) || read.missing)
+    {
+        return false;
+    }
+    std::string text;
+    const auto end = [&]
+    {
+        ++read.lines;
+        ReportLine line;
+        if (!ParseReportLine(text, line))
+        {
+            read.firstBad = read.firstBad == 0 ? read.lines : read.firstBad;
+            return;
+        }
+        ++read.parsed;
+        take(line);
+    };
+    for (const char character : whole)
+    {
+        if (character != '\n')
+        {
+            text += character;
+            continue;
+        }
+        end();
+        text.clear();
+    }
+    read.endsMidLine = !text.empty();
+    if (read.endsMidLine)
+    {
+        end();
+    }
+    return true;
+}
+
+namespace
+{
+
+constexpr std::size_t FirstShown = 5;
+
+} // namespace
+
+void ReportTally::Count(const ReportLine& line)
+{
+    if (line.status == RunStatus::Ok)
+    {
+        ++ok;
+    }
+    else if (line.status == RunStatus::Held)
+    {
+        ++held;
+        if (firstHeld.size() < FirstShown)
+        {
+            firstHeld.push_back(line.check);
+        }
+    }
+    else
+    {
+        ++failed;
+        if (line.ended)
+        {
+            ++ended[line.meaning];
+        }
+        else
+        {
+            auto& group = failures[line.exitCode];
+            ++group.first;
+            if (group.second.empty())
+            {
+                group.second = line.meaning;
+            }
+        }
+        if (firstFailed.size() < FirstShown)
+        {
+            firstFailed.push_back(line.folder + ": " + (line.error.empty() ? line.meaning : line.error));
+        }
+    }
+}
+
+std::string Shown(const std::string& bytes)
+{
+    std::string shown;
+    for (const char byte : bytes)
+    {
+        const unsigned char code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code != 0x7F)
+        {
+            shown += byte;
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02x", code);
+        shown += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : byte == '\t' ? "\\t" : escape;
+    }
+    return shown;
+}
+
+void PrintTally(std::FILE* out, const std::string& head, const ReportTally& tally,
+                const std::vector<std::string>& notes)
+{
+    std::fprintf(out, "%s\n", head.c_str());
+    for (const auto& [exitCode, group] : tally.failures)
+    {
+        if (exitCode < 0)
+        {
+            std::fprintf(out, "  %ld not run; the first: %s\n", group.first, Shown(group.second).c_str());
+        }
+        else
+        {
+            std::fprintf(out, "  %ld with error %03d: %s\n", group.first, exitCode,
+                         Shown(group.second).c_str());
+        }
+    }
+    for (const auto& [why, count] : tally.ended)
+    {
+        std::fprintf(out, "  %ld %s\n", count, Shown(why).c_str());
+    }
+    for (const std::string& note : notes)
+    {
+        std::fprintf(out, "  %s\n", note.c_str());
+    }
+    if (!tally.firstFailed.empty())
+    {
+        std::fprintf(out, "first failed:\n");
+        for (const std::string& failed : tally.firstFailed)
+        {
+            std::fprintf(out, "  %s\n", Shown(failed).c_str());
+        }
+    }
+    if (!tally.firstHeld.empty())
+    {
+        std::fprintf(out, "first held:\n");
+        for (const std::string& held : tally.firstHeld)
+        {
+            std::fprintf(out, "  %s\n", Shown(held).c_str());
+        }
+    }
 }

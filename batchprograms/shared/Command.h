@@ -35,6 +35,7 @@ extern const Command checkCommand;
 extern const Command explainCommand;
 extern const Command showCommand;
 extern const Command runCommand;
+extern const Command reportCommand;
 
 // Whether the argument is the short or the long name of an option.
 inline bool IsOption(const char* argument, const char* shortName, const char* longName)

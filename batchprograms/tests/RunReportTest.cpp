@@ -128,6 +128,56 @@ TEST(RunReport, ReadsLinesOfOtherWriters)
     }
 }
 
+// Every member that run writes comes back as it went, and what is null or
+// missing stays as ReportLine has it: an exit of null is no run (-1), and
+// one that is no exit code of a program is none either.
+TEST(RunReport, ReadsEveryMember)
+{
+    ReportLine written;
+    written.folder = "jobs/a";
+    written.status = RunStatus::Held;
+    written.check = "jobs/a/input.txt:1:1: error: 'x' is not a number";
+    written.seconds = 0.125;
+    ReportLine read;
+    ASSERT_TRUE(ParseReportLine(ReportText(written), read));
+    EXPECT_EQ(read.folder, written.folder);
+    EXPECT_EQ(read.status, written.status);
+    EXPECT_EQ(read.exitCode, -1);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.meaning, "");
+    EXPECT_EQ(read.check, written.check);
+    EXPECT_EQ(read.seconds, 0.125);
+    struct Case
+    {
+        const char* line;
+        int exitCode;
+        const char* error;
+        const char* meaning;
+        const char* program;
+    };
+    const Case cases[] = {
+        {R"({"folder":"a","status":"failed","exit":106,"error":"Runtime error 106 at 87C7:0011.","meaning":"m"})",
+         106, "Runtime error 106 at 87C7:0011.", "m", ""},
+        {R"({"folder":"a","status":"failed","exit":null,"error":null,"meaning":"cannot be entered"})", -1, "",
+         "cannot be entered", ""},
+        {R"({"program":"rects","version":"1.1.0","folder":"a","status":"ok","exit":0})", 0, "", "", "rects"},
+        {R"({"folder":"a","status":"failed","exit":143})", 143, "", "", ""},
+        {R"({"folder":"a","status":"failed","exit":-3})", -1, "", "", ""},
+        {R"({"folder":"a","status":"failed","exit":256})", -1, "", "", ""},
+        {R"({"folder":"a","status":"failed"})", -1, "", "", ""},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.line);
+        ReportLine line;
+        ASSERT_TRUE(ParseReportLine(test.line, line));
+        EXPECT_EQ(line.exitCode, test.exitCode);
+        EXPECT_EQ(line.error, test.error);
+        EXPECT_EQ(line.meaning, test.meaning);
+        EXPECT_EQ(line.program, test.program);
+    }
+}
+
 TEST(RunReport, WritesNullForWhatIsMissing)
 {
     ReportLine line;
