@@ -1,4 +1,4 @@
-#include "batchprograms/Report.h"
+#include "batchprograms/report/Report.h"
 
 #include "batchprograms/run/RunReport.h"
 #include "batchprograms/shared/Command.h"

@@ -1,6 +1,6 @@
 // batchprograms report: the usage and help of the command, whose routine is
 // Report.cpp's.
-#include "batchprograms/Report.h"
+#include "batchprograms/report/Report.h"
 #include "batchprograms/shared/Command.h"
 
 #include <string>
