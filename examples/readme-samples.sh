@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Checks that the README shows each sample as it is: readme-samples.sh SOURCE
-# For every program, the README must hold the block of input.txt beside
+# Checks that the README shows each sample as it is:
+#   readme-samples.sh SOURCE PROGRAM...
+# For every program of the build, the README must hold the block of input.txt beside
 # expected.txt that this script prints, line ends left out.
 set -u
 source=$1
+shift
 failed=0
 readme=$(<"$source/README.md")
-for program in toroman fromroman chains rects axisrects members; do
+for program in "$@"; do
     folder=$source/examples/$program
     block=$(
         width=$(tr -d '\r' <"$folder/input.txt" | awk '{ if (length > w) w = length } END { print (w + 4 > 16) ? w + 4 : 16 }')

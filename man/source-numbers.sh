@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the tables of source numbers in docs/developing.md and in the shared manual
 # page against the numbers the programs print:
-#   source-numbers.sh SOURCE BIN SUFFIX [LAUNCHER...]
-# Each program fails once at a check in its own file (output.txt a directory)
+#   source-numbers.sh SOURCE BIN SUFFIX PROGRAM,... [LAUNCHER...]
+# Each program of the build fails once at a check in its own file (output.txt a directory)
 # and rects once in the point table's file (no input.txt), which between them
 # reach every file that holds a check. Both tables must list exactly those
 # files with exactly those numbers, and the worked example must still print
@@ -11,7 +11,8 @@ set -u
 source=$1
 bin=$2
 suffix=$3
-shift 3
+IFS=, read -r -a programs <<<"$4"
+shift 4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,8 +29,6 @@ error_line() {
 launcher=("$@")
 
 pattern='^Runtime error [0-9]{3} at ([0-9A-F]{4}):[0-9A-F]{4}\.$'
-declare -A folder=([chains]=chains [rects]=rectangles [axisrects]=rectangles [toroman]=roman [fromroman]=roman
-    [members]=members)
 : >"$work/printed"
 record() {
     local file=$1 line=$2
@@ -40,8 +39,10 @@ record() {
         failed=1
     fi
 }
-for program in chains rects axisrects toroman fromroman members; do
-    record "${folder[$program]}/$program.cpp" "$(error_line "$program" ': >input.txt; mkdir output.txt')"
+for program in "${programs[@]}"; do
+    # A program's main is PROGRAM.cpp in its own folder.
+    main=$(cd "$source" && ls ./*/"$program.cpp")
+    record "${main#./}" "$(error_line "$program" ': >input.txt; mkdir output.txt')"
 done
 example=$(error_line rects :)
 record rectangles/Points.cpp "$example"

@@ -19,8 +19,6 @@ const findingList = element('findings');
 const inputLink = element('download-input');
 const pictureNote = element('picture-note');
 
-const hasPicture = new Set(['chains', 'rects', 'axisrects', 'members']);
-
 // The text box shows a file whole up to this size; of a larger one it shows
 // the start, read-only, since a box of megabytes takes seconds to lay out.
 const MaxEditable = 1 << 20;
@@ -478,23 +476,22 @@ async function showPicture(program, input, files) {
     const old = element('picture');
     let picture = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
     pictureNote.hidden = true;
-    if (!hasPicture.has(program)) {
-        pictureNote.textContent = `${program} writes one ${program === 'toroman' ? 'numeral' : 'number'}, which a ` +
-            'picture would not make clearer: it has none.';
+    // Which programs have a picture is show's to say.
+    const folder = { 'input.txt': input };
+    if (files.has('output.txt')) {
+        folder['output.txt'] = files.get('output.txt');
+    }
+    const drawn = await run('batchprograms', ['show', program], folder);
+    const parsed = new DOMParser().parseFromString(text(drawn.output), 'image/svg+xml');
+    if (drawn.code === 0 && parsed.documentElement.localName === 'svg') {
+        picture = document.importNode(parsed.documentElement, true);
+    } else if (text(drawn.errors).includes('has no picture')) {
+        pictureNote.textContent = `${program} writes one number or numeral, which a picture would not make ` +
+            'clearer: it has none.';
         pictureNote.hidden = false;
     } else {
-        const folder = { 'input.txt': input };
-        if (files.has('output.txt')) {
-            folder['output.txt'] = files.get('output.txt');
-        }
-        const drawn = await run('batchprograms', ['show', program], folder);
-        const parsed = new DOMParser().parseFromString(text(drawn.output), 'image/svg+xml');
-        if (drawn.code === 0 && parsed.documentElement.localName === 'svg') {
-            picture = document.importNode(parsed.documentElement, true);
-        } else {
-            pictureNote.textContent = `No picture: ${text(drawn.errors).trim() || `show ends with ${drawn.code}`}`;
-            pictureNote.hidden = false;
-        }
+        pictureNote.textContent = `No picture: ${text(drawn.errors).trim() || `show ends with ${drawn.code}`}`;
+        pictureNote.hidden = false;
     }
     picture.id = 'picture';
     picture.setAttribute('role', 'img');

@@ -11,18 +11,26 @@
 // when any file disagrees. The warnings of the byte scan that have a fix are
 // repaired the same way and counted by whether the result changed: those
 // are warnings because the change cannot be decided in general, so a same
-// result there is no disagreement.
-#include "batchprograms/Check.h"
+// result there is no disagreement. The picture is held to the program too:
+// after a run that ends 0, what show draws of the file is what the program
+// read (see PictureDisagreement).
+#include "batchprograms/check/Check.h"
+#include "batchprograms/shared/Programs.h"
+#include "batchprograms/show/Picture.h"
 #include "batchprograms/tests/Report.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -416,6 +424,244 @@ std::string Disagreement(const std::string& input, const std::string& report, in
     return {};
 }
 
+// The picture of the folder as show writes it, with or without the
+// output.txt there.
+std::string PictureOf(Program program, const fs::path& folder)
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    std::FILE* notes = std::fopen("/dev/null", "w");
+    ShowFolder(program, folder.string(), out, notes);
+    std::fclose(out);
+    std::fclose(notes);
+    std::string picture(text, size);
+    std::free(text);
+    return picture;
+}
+
+// The pieces of the picture from each start on to the end after it, one for
+// each element of a class: plain searches, where a regular expression's
+// recursion would run out of stack on a long picture.
+std::vector<std::string> Pieces(const std::string& picture, const std::string& start, const std::string& end)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t at = picture.find(start); at != std::string::npos; at = picture.find(start, at + 1))
+    {
+        const std::size_t stop = picture.find(end, at);
+        pieces.push_back(picture.substr(at, stop == std::string::npos ? std::string::npos : stop - at));
+    }
+    return pieces;
+}
+
+// The value of the first attribute of that name in the piece, or empty.
+std::string Attribute(const std::string& piece, const std::string& name)
+{
+    const std::size_t at = piece.find(" " + name + "=\"");
+    if (at == std::string::npos)
+    {
+        return {};
+    }
+    const std::size_t first = at + name.size() + 3;
+    return piece.substr(first, piece.find('"', first) - first);
+}
+
+// The words of each text element in the piece.
+std::vector<std::string> Texts(const std::string& piece)
+{
+    std::vector<std::string> texts;
+    for (const std::string& text : Pieces(piece, "<text", "</text>"))
+    {
+        texts.push_back(text.substr(text.find('>') + 1));
+    }
+    return texts;
+}
+
+// The whole numbers in the text, a minus sign taken with its digits.
+std::vector<int> NumbersIn(const std::string& text)
+{
+    std::vector<int> numbers;
+    for (std::size_t at = 0; at < text.size(); ++at)
+    {
+        const bool sign =
+            text[at] == '-' && at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1]));
+        if (sign || std::isdigit(static_cast<unsigned char>(text[at])))
+        {
+            std::size_t used = 0;
+            numbers.push_back(std::stoi(text.substr(at), &used));
+            at += used - 1;
+        }
+    }
+    return numbers;
+}
+
+// The numbers of each line of the program's output.txt that holds any.
+std::vector<std::vector<int>> OutputNumbers(const std::string& output)
+{
+    std::vector<std::vector<int>> lines;
+    for (std::size_t at = 0; at < output.size();)
+    {
+        const std::size_t end = std::min(output.find('\n', at), output.size());
+        const std::vector<int> numbers = NumbersIn(output.substr(at, end - at));
+        if (!numbers.empty())
+        {
+            lines.push_back(numbers);
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
+bool Near(double left, double right)
+{
+    return std::abs(left - right) < 0.25;
+}
+
+// Whether the picture of the file agrees with the output.txt of the run
+// that ended 0, or why not. rects and axisrects: the four labels of each
+// rectangle written are points drawn, at the corners of a rectangle (its
+// sides on the axes for axisrects). chains, drawn without output.txt: each
+// chain written runs along two relations drawn. members, drawn without
+// output.txt: each item written is drawn with the members written among its
+// own, in their order, and none of them drawn as an item that lists members.
+std::string PictureDisagreement(Program program, const fs::path& folder, const std::string& output)
+{
+    const std::vector<std::vector<int>> lines = OutputNumbers(output);
+    if (program == Program::Rects || program == Program::AxisRects)
+    {
+        const std::string picture = PictureOf(program, folder);
+        std::map<int, std::pair<double, double>> points;
+        // One mark for each place, with the labels of every point there.
+        for (const std::string& mark : Pieces(picture, "<g class=\"point\"", "</g>"))
+        {
+            const std::string circle = mark.substr(mark.find("<circle"));
+            for (const int label : NumbersIn(Attribute(mark, "data-labels")))
+            {
+                points[label] = {std::stod(Attribute(circle, "cx")), std::stod(Attribute(circle, "cy"))};
+            }
+        }
+        for (const std::vector<int>& line : lines)
+        {
+            std::vector<std::pair<double, double>> corners;
+            for (const int label : line)
+            {
+                if (points.count(label) == 0)
+                {
+                    return "the picture draws no point " + std::to_string(label) + " of a rectangle written";
+                }
+                corners.push_back(points[label]);
+            }
+            const auto squared = [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+                return (a.first - b.first) * (a.first - b.first) +
+                       (a.second - b.second) * (a.second - b.second);
+            };
+            // A rectangle: two diagonals of one length that halve each other.
+            bool rectangle = false;
+            static const int pairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+            for (const auto& pairing : pairings)
+            {
+                if (corners.size() != 4)
+                {
+                    break;
+                }
+                const auto& a = corners[pairing[0]];
+                const auto& b = corners[pairing[1]];
+                const auto& c = corners[pairing[2]];
+                const auto& d = corners[pairing[3]];
+                rectangle =
+                    rectangle || (Near(a.first + b.first, c.first + d.first) &&
+                                  Near(a.second + b.second, c.second + d.second) &&
+                                  std::abs(std::sqrt(squared(a, b)) - std::sqrt(squared(c, d))) < 0.5);
+            }
+            for (std::size_t i = 0; rectangle && program == Program::AxisRects && i < corners.size(); ++i)
+            {
+                bool sharesX = false;
+                bool sharesY = false;
+                for (std::size_t j = 0; j < corners.size(); ++j)
+                {
+                    sharesX = sharesX || (j != i && Near(corners[i].first, corners[j].first));
+                    sharesY = sharesY || (j != i && Near(corners[i].second, corners[j].second));
+                }
+                rectangle = sharesX && sharesY;
+            }
+            if (!rectangle)
+            {
+                return "the picture's points of a rectangle written are not the corners of one";
+            }
+        }
+        return {};
+    }
+    fs::remove(folder / "output.txt");
+    const std::string picture = PictureOf(program, folder);
+    if (program == Program::Chains)
+    {
+        std::map<std::string, std::string> itemAt;
+        for (const std::string& item : Pieces(picture, "<g class=\"item\"", "</g>"))
+        {
+            const std::vector<std::string> texts = Texts(item);
+            itemAt[Attribute(item, "cx") + " " + Attribute(item, "cy")] = texts.empty() ? "" : texts[0];
+        }
+        std::set<std::pair<std::string, std::string>> relations;
+        for (const std::string& path : Pieces(picture, "<path class=\"relation\"", "/>"))
+        {
+            // "M x y L x y"
+            const std::string d = Attribute(path, "d");
+            const std::size_t line = d.find(" L ");
+            const std::string from = d.substr(2, line - 2);
+            const std::string to = d.substr(line + 3);
+            relations.insert({itemAt[from], itemAt[to]});
+            relations.insert({itemAt[to], itemAt[from]});
+        }
+        for (const std::vector<int>& line : lines)
+        {
+            const std::string c = "C" + std::to_string(line.at(0));
+            const std::string b = "B" + std::to_string(line.at(1));
+            const std::string a = "A" + std::to_string(line.at(2));
+            if (relations.count({c, b}) == 0 || relations.count({b, a}) == 0)
+            {
+                return "the picture draws no relation " + c + "-" + b + " or " + b + "-" + a +
+                       " of a chain written";
+            }
+        }
+        return {};
+    }
+    std::map<int, std::vector<int>> membersOf;
+    // A row is one line: its item's box, then each member's mark.
+    for (const std::string& row : Pieces(picture, "<g class=\"item\"", "\n"))
+    {
+        const std::vector<std::string> texts = Texts(row);
+        const std::vector<int> item = texts.empty() ? std::vector<int>() : NumbersIn(texts[0]);
+        std::vector<int>& members = membersOf[item.empty() ? 0 : item[0]];
+        for (const std::string& member : Pieces(row, "<g class=\"member\"", "</g>"))
+        {
+            members.push_back(NumbersIn(Texts(member).at(0)).at(0));
+        }
+    }
+    for (const std::vector<int>& line : lines)
+    {
+        const auto found = membersOf.find(line.at(0));
+        if (found == membersOf.end())
+        {
+            return "the picture draws no item " + std::to_string(line[0]) + " written with its sum";
+        }
+        std::size_t at = 0;
+        for (std::size_t i = 2; i < line.size(); ++i)
+        {
+            while (at < found->second.size() && found->second[at] != line[i])
+            {
+                ++at;
+            }
+            if (at == found->second.size() || membersOf.count(line[i]) > 0)
+            {
+                return "the picture draws item " + std::to_string(line[0]) + " without its member " +
+                       std::to_string(line[i]) + " of kind 1";
+            }
+            ++at;
+        }
+    }
+    return {};
+}
+
 Result RunOn(const std::string& binary, const fs::path& folder, const std::string& input)
 {
     fs::remove_all(folder / "output.txt");
@@ -446,7 +692,10 @@ int main(int argc, char** argv)
     }
     if (names.empty())
     {
-        names = {"chains", "rects", "axisrects", "toroman", "fromroman", "members"};
+        for (const ProgramRow& row : ProgramRows())
+        {
+            names.push_back(row.name);
+        }
     }
     const fs::path folder = fs::temp_directory_path() / ("agreement-" + std::to_string(getpid()));
     fs::create_directories(folder);
@@ -505,6 +754,10 @@ int main(int argc, char** argv)
             stopped += exitCode != 0 ? 1 : 0;
             warned += report.empty() ? 0 : 1;
             std::string why = Disagreement(input, report, exitCode, path);
+            if (why.empty() && exitCode == 0 && HasPicture(program))
+            {
+                why = PictureDisagreement(program, folder, result.output);
+            }
             const Weights weights = WeightsOf(report);
             bool repaired = false;
             const std::string plain = PlainReading(program, input, report, repaired);

@@ -4,8 +4,11 @@
 //   checktable verify ROOT PROGRAM=SOURCE[,SOURCE...]...
 //   checktable print ROOT PROGRAM=SOURCE[,SOURCE...]...
 // print writes the rows the sources give, in the form of checks/*.inc, for a
-// reviewer to compare or to start the table of a new release with.
-#include "batchprograms/CheckTable.h"
+// reviewer to compare or to start the table of a new release with. verify
+// also holds the list of programs to the build's: each program has a row,
+// and each row is a program.
+#include "batchprograms/explain/CheckTable.h"
+#include "batchprograms/shared/Programs.h"
 #include "common/RunError.h"
 
 #include <algorithm>
@@ -381,7 +384,7 @@ void Verify(const std::vector<Found>& found)
         }
         if (entry == nullptr)
         {
-            Problem(where, "a check without an entry in batchprograms/checks/current.inc: '" +
+            Problem(where, "a check without an entry in batchprograms/explain/checks/current.inc: '" +
                                check.statement + "'");
             continue;
         }
@@ -399,6 +402,32 @@ void Verify(const std::vector<Found>& found)
         {
             Problem(std::string(entry.source) + ":" + std::to_string(entry.line),
                     "the table has an entry, but no check stands on the line");
+        }
+    }
+}
+
+// Each program of the build has a row in the list of programs, and each row
+// names a program of the build.
+void VerifyRows(int count, char** programs)
+{
+    std::vector<std::string> built;
+    for (int index = 0; index < count; ++index)
+    {
+        const std::string argument = programs[index];
+        built.push_back(argument.substr(0, argument.find('=')));
+        Program program = Program::Chains;
+        if (!ProgramNamed(built.back(), program))
+        {
+            Problem("batchprograms/shared/Programs.cpp",
+                    built.back() + " is a program of the build without a row");
+        }
+    }
+    for (const ProgramRow& row : ProgramRows())
+    {
+        if (std::find(built.begin(), built.end(), row.name) == built.end())
+        {
+            Problem("batchprograms/shared/Programs.cpp",
+                    std::string(row.name) + " has a row but is no program of the build");
         }
     }
 }
@@ -427,6 +456,7 @@ int main(int argc, char** argv)
         Problem(argv[2], "no check found in the sources given");
     }
     Verify(found);
+    VerifyRows(argc - 3, argv + 3);
     if (problems == 0)
     {
         std::printf("%zu checks, each as the table has it\n", found.size());

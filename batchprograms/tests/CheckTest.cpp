@@ -1,6 +1,6 @@
-#include "batchprograms/Check.h"
-#include "batchprograms/InputText.h"
-#include "batchprograms/Reader.h"
+#include "batchprograms/check/Check.h"
+#include "batchprograms/check/InputText.h"
+#include "batchprograms/check/Reader.h"
 #include "batchprograms/tests/Report.h"
 #include "common/Platform.h"
 

@@ -1,7 +1,7 @@
 // The checker's report of one folder as text, for the tests that read it.
 #pragma once
 
-#include "batchprograms/Check.h"
+#include "batchprograms/check/Check.h"
 
 #include <cstdio>
 #include <filesystem>

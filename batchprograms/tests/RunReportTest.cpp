@@ -1,4 +1,4 @@
-#include "batchprograms/RunReport.h"
+#include "batchprograms/run/RunReport.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -14,7 +14,7 @@ std::string RoundTrip(const std::string& bytes, bool& parsed)
 {
     ReportLine line;
     line.folder = bytes;
-    line.status = "ok";
+    line.status = RunStatus::Ok;
     std::string text = ReportText(line);
     std::string folder;
     std::string status;
@@ -135,7 +135,7 @@ TEST(RunReport, ReadsEveryMember)
 {
     ReportLine written;
     written.folder = "jobs/a";
-    written.status = "held";
+    written.status = RunStatus::Held;
     written.check = "jobs/a/input.txt:1:1: error: 'x' is not a number";
     written.seconds = 0.125;
     ReportLine read;
@@ -182,7 +182,7 @@ TEST(RunReport, WritesNullForWhatIsMissing)
 {
     ReportLine line;
     line.folder = "a";
-    line.status = "failed";
+    line.status = RunStatus::Failed;
     line.exitCode = 2;
     line.error = "Runtime error 002 at 87C7:0006.";
     line.meaning = "the file does not exist";
@@ -202,7 +202,7 @@ TEST(RunReport, NamesTheProgram)
 {
     ReportLine line;
     line.folder = "a";
-    line.status = "failed";
+    line.status = RunStatus::Failed;
     line.exitCode = 1;
     line.program = "toroman";
     line.version = "1.2.3";

@@ -525,8 +525,9 @@ expect "a source of no program" 1 'names no source file of '
 checker explain 'Segmentation fault'
 expect "no error line" 1 '^not a run-time error line'
 
-# A WASI command starts no program: run says so and ends with 2 at once,
-# before it reads a list or writes a report.
+# A WASI command starts no program: run says so and ends with 1 at once, a
+# failure at run time with no usage, before it reads a list or writes a
+# report.
 if [ "$suffix" = .wasm ]; then
     rm -rf run
     mkdir run
@@ -534,7 +535,8 @@ if [ "$suffix" = .wasm ]; then
     while IFS='|' read -r what arguments; do
         read -ra words <<<"$arguments"
         checker run toroman "${words[@]}"
-        expect "run under WASI, $what" 2 ''
+        expect "run under WASI, $what" 1 ''
+        grep -q '^usage:' "$work/err" && fail "run under WASI, $what: prints the usage"
         grep -q '^batchprograms run: a WebAssembly command cannot start toroman' "$work/err" ||
             fail "run under WASI, $what: says $(cat "$work/err")"
         [ -e run/output.txt ] && fail "run under WASI, $what: toroman ran"

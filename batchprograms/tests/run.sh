@@ -234,14 +234,16 @@ done
 grep -q "^batchprograms run: $((count / 3)) ok, 0 failed, $((count - count / 3)) held" err ||
     fail "--check -j 4: the summary says $(head -1 err)"
 
-# The program beside batchprograms, never one of the search path.
+# The program beside batchprograms, never one of the search path; one that
+# is not there is a failure at run time, not of the command line.
 fresh
 mkdir alone
 cp "$bin/batchprograms$suffix" alone/
 folders job
 "${launcher[@]}" alone/batchprograms"$suffix" run toroman job >out 2>err
 code=$?
-[ "$code" = 2 ] || fail "no program beside: exit status $code, expected 2"
+[ "$code" = 1 ] || fail "no program beside: exit status $code, expected 1"
+grep -q '^usage:' err && fail "no program beside: prints the usage"
 grep -q 'toroman is not installed beside batchprograms' err || fail "no program beside: says $(cat err)"
 [ -e job/output.txt ] && fail "no program beside: a toroman was run"
 
@@ -949,6 +951,20 @@ an unknown option|unknown option '--fast'|toroman --fast job
 - among other folders|- stands alone|toroman job -
 -0 without -|-0 is for a list|toroman -0 job
 --resume without --report|--resume needs --report|toroman --resume job
+CASES
+
+# Failures at run time: status 1 and the reason, with no usage, and nothing
+# run.
+while IFS='|' read -r what pattern arguments; do
+    read -ra words <<<"$arguments"
+    run "${words[@]}"
+    [ "$code" = 1 ] || fail "$what: exit status $code, expected 1"
+    grep -q "^batchprograms run: $pattern" err || fail "$what: says $(cat err)"
+    grep -q '^usage:' err && fail "$what: prints the usage"
+    [ -e job/output.txt ] && fail "$what: a folder was run"
+done <<'CASES'
 an unreadable report to resume|cannot read the report directory.jsonl|toroman --report directory.jsonl --resume job
+a report that cannot be written|cannot write the report directory.jsonl: |toroman --report directory.jsonl job
+a report in no folder|cannot write the report missing/report.jsonl: |toroman --report missing/report.jsonl job
 CASES
 exit $failed

@@ -2,8 +2,10 @@
 # Checks `batchprograms show` on every sample and every end-to-end case that
 # ends with exit code 0:
 #
-#   show.sh BIN SUFFIX SOURCE [LAUNCHER...]
+#   show.sh BIN SUFFIX SOURCE PROGRAM,... [LAUNCHER...]
 #
+# The programs are the build's; those that show says have no picture are
+# left out.
 # With the case's expected.txt as output.txt, the picture draws one element
 # of its kind for each output line (a rectangle, a chain, an item); rects and
 # axisrects label each point once, with one mark for each place, and draw
@@ -18,7 +20,8 @@ set -u
 bin=$1
 suffix=$2
 source=$3
-shift 3
+IFS=, read -r -a programs <<<"$4"
+shift 4
 launcher=("$@")
 show=("${launcher[@]}" "$bin/batchprograms$suffix" show)
 
@@ -89,11 +92,12 @@ rectanglesWrong() {
 }
 
 declare -A kindOf=([rects]=rectangle [axisrects]=rectangle [chains]=chain [members]=item)
-declare -A casesOf=([rects]=rectangles/tests/cases/rects [axisrects]=rectangles/tests/cases/axisrects
-    [chains]=chains/tests/cases/chains [members]=members/tests/cases/members)
 checked=0
-for program in rects axisrects chains members; do
-    for case in "$source/examples/$program" "$source/${casesOf[$program]}"/*; do
+for program in "${programs[@]}"; do
+    "${show[@]}" "$program" "$work/none" >/dev/null 2>"$work/notes" </dev/null
+    grep -q 'has no picture' "$work/notes" && continue
+    [ -n "${kindOf[$program]:-}" ] || fail "$program: this test knows no class of its output lines"
+    for case in "$source/examples/$program" "$source"/*/tests/cases/"$program"/*; do
         [ -f "$case/input.txt" ] && [ -f "$case/expected.txt" ] && [ ! -e "$case/exit-code" ] || continue
         rm -rf "$work/run"
         mkdir "$work/run"

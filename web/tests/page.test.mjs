@@ -133,9 +133,14 @@ try {
     const drawn = (kind) => page.$$eval(`#picture .${kind}`, (elements) => elements.length);
     const lineCount = (bytes) => bytes.filter((byte) => byte === 10).length;
 
-    // The samples, each through a chosen file.
+    // The samples of the programs that the page offers, each through a chosen
+    // file; the page offers the build's programs.
     const kindOf = { rects: 'rectangle', axisrects: 'rectangle', chains: 'chain', members: 'item' };
-    for (const program of ['chains', 'rects', 'axisrects', 'toroman', 'fromroman', 'members']) {
+    const offered = await page.$$eval('#program option', (options) => options.map((option) => option.value));
+    if (offered.length < 6) {
+        fail(`the page offers ${offered.length} programs: ${offered.join(', ')}`);
+    }
+    for (const program of offered) {
         const sample = join(sourceFolder, 'examples', program);
         await chooseFile(join(sample, 'input.txt'));
         const status = await runOn(program);
@@ -229,7 +234,7 @@ try {
 
     // #sample puts each program's sample in the text box, which runs to its
     // expected output.
-    for (const program of ['chains', 'rects', 'axisrects', 'toroman', 'fromroman', 'members']) {
+    for (const program of offered) {
         const folder = join(sourceFolder, 'examples', program);
         const shown = (await readFile(join(folder, 'input.txt'), 'latin1')).replace(/\r/g, '');
         await page.select('#program', program);
