@@ -1,5 +1,6 @@
 #include "batchprograms/shared/Command.h"
 #include "batchprograms/shared/Diagnostics.h"
+#include "common/CommandLine.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,8 +64,7 @@ int main(int argc, char** argv)
     }
     if (argc == 2 && IsOption(argv[1], "-V", "--version"))
     {
-        std::fputs("batchprograms (batchprograms) " BATCHPROGRAMS_VERSION "\n"
-                   "Licensed under the MIT licence.\n",
+        std::fputs("batchprograms (batchprograms) " BATCHPROGRAMS_VERSION "\n" BATCHPROGRAMS_LICENCE_LINES,
                    stdout);
         return 0;
     }

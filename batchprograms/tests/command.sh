@@ -42,6 +42,13 @@ cd "$work"
 checker --version
 expect --version 0 "^batchprograms \\(batchprograms\\) $version\$"
 grep -q 'MIT licence' "$work/out" || fail "--version names no MIT licence"
+# One licence text: the lines after the first are each program's.
+tail -n +2 "$work/out" >"$work/licence"
+for program in chains rects axisrects toroman fromroman members; do
+    "${launcher[@]}" "$bin/$program$suffix" --version </dev/null | tr -d '\r' | tail -n +2 >"$work/program-licence"
+    cmp -s "$work/licence" "$work/program-licence" ||
+        fail "--version: the licence lines differ from $program's: $(tr '\n' '|' <"$work/program-licence")"
+done
 # Each help: the usage line, a one-line summary, options and exit status.
 while IFS='|' read -r what arguments first; do
     read -ra words <<<"$arguments"
