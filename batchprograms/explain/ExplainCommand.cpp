@@ -32,6 +32,8 @@ std::string ExplainHelp()
            "Options:\n"
            "  -l, --list  print every check known, one a line: location, programs, file and line, statement\n"
            "  -h, --help  print this help and exit\n"
+           "  -V, --version\n"
+           "              print the version and exit\n"
            "\n"
            "Exit status:\n"
            "  0  the line explained, or the checks listed\n"

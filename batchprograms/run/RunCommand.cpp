@@ -39,6 +39,7 @@ std::string RunHelp()
            "  --no-progress    draw none\n"
            "  -0               with -: the folders are separated by NUL\n"
            "  -h, --help       print this help and exit\n"
+           "  -V, --version    print the version and exit\n"
            "\n"
            "Exit status:\n"
            "  0    every folder ok\n"

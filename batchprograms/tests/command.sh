@@ -59,7 +59,7 @@ while IFS='|' read -r what arguments first; do
 done <<'CASES'
 --help|--help|^usage: batchprograms check PROGRAM
 -h|-h|^usage: batchprograms check PROGRAM
-check --help|check --help|^usage: batchprograms check PROGRAM \[FOLDER\.\.\.\]$
+check --help|check --help|^usage: batchprograms check PROGRAM \[--\] \[FOLDER\.\.\.\]$
 explain -h|explain -h|^usage: batchprograms explain .Runtime error NNN at SSSS:OOOO\..$
 CASES
 checker -V
@@ -111,7 +111,48 @@ check of no program|check roman .
 explain without a line|explain
 explain with an unknown option|explain --lines
 explain --list with more|explain --list chains
+an unknown option before check's program|check --nope rects
+an unknown option among check's folders|check rects . --nope
+an unknown option of show|show rects --nope
+an unknown option of run|run chains --nope .
+an unknown option of report|report --nope report.json
 CASES
+# Each unknown option is named as one.
+for arguments in "check rects --nope ." "show rects --nope" "run chains --nope ." "report --nope r" "explain --nope"; do
+    read -ra words <<<"$arguments"
+    checker "${words[@]}"
+    grep -q "^batchprograms ${words[0]}: unknown option '--nope'\$" "$work/err" ||
+        fail "$arguments: '--nope' not named an unknown option: $(head -n 1 "$work/err")"
+done
+
+# Every command answers -V and --version as the one argument after it, as
+# the tool does; the tool's help names every command.
+checker --version
+cp "$work/out" "$work/tool-version"
+for command in check explain show run report; do
+    for option in -V --version; do
+        checker $command $option
+        [ "$code" = 0 ] || fail "$command $option: exit status $code, expected 0"
+        cmp -s "$work/out" "$work/tool-version" || fail "$command $option: not the tool's version: $(head -n 1 "$work/out")"
+    done
+done
+checker --help
+for command in check explain show run report; do
+    grep -Eq "^  $command +[a-z]" "$work/out" || fail "--help: no line for the command $command"
+    grep -Eq "^(usage:|      ) batchprograms $command " "$work/out" || fail "--help: no usage of $command"
+done
+
+# -- ends the options: a folder may start with a dash.
+mkdir -- -dashed
+printf '1994\r\n' >-dashed/input.txt
+checker check toroman -- -dashed
+expect "check of a folder after --" 0 ''
+[ -s "$work/out" ] && fail "check of a folder after --: prints $(cat "$work/out")"
+mkdir -- -points
+printf '1\r\n0 0\r\n' >-points/input.txt
+checker show rects -- -points
+expect "show of a folder after --" 0 '<svg'
+rm -r -- -dashed -points
 
 # Folders: a clean one, one with LF line ends, one that does not exist and
 # one under a path longer than the layer keeps; each is reported on its own.
