@@ -23,7 +23,7 @@ fail() {
 # Runs the checker with the given arguments from the current folder; its
 # output without CR lands in $work/out and $work/err, the status in code.
 checker() {
-    "${launcher[@]}" "$bin/batchprograms$suffix" "$@" >"$work/out.raw" 2>"$work/err.raw" </dev/null
+    "${launcher[@]}" "$bin/batchprograms$suffix" "$@" >"$work/out.raw" 2>"$work/err.raw" <"${standardInput:-/dev/null}"
     code=$?
     tr -d '\r' <"$work/out.raw" >"$work/out"
     tr -d '\r' <"$work/err.raw" >"$work/err"
@@ -108,7 +108,6 @@ no arguments|
 an unknown command|list chains
 check without a program|check
 check of no program|check roman .
-explain without a line|explain
 explain with an unknown option|explain --lines
 explain --list with more|explain --list chains
 an unknown option before check's program|check --nope rects
@@ -539,6 +538,43 @@ checker explain 'Runtime error 101 at C943:0029.'
 # Unquoted, as several arguments.
 checker explain Runtime error 106 at 0B8F:0021.
 expect "an unquoted line" 0 '^check: +members/members.cpp, line 33 \(0B8F:0021\)$'
+
+# explain takes its lines from standard input, with - or with no argument
+# when standard input is no terminal: each line that is not empty, answered
+# apart, as a program prints its error line.
+mkdir explained
+printf 'x\r\n' >explained/input.txt
+(cd explained && "${launcher[@]}" "$bin/chains$suffix" >../printed </dev/null)
+line=$(tr -d '\r\n' <printed)
+checker explain "$line"
+cp "$work/out" "$work/one-answer"
+for arguments in "" "-"; do
+    standardInput=printed checker explain $arguments
+    expect "chains | explain $arguments" 0 '^program: +chains$'
+    cmp -s "$work/out" "$work/one-answer" || fail "chains | explain $arguments: not the answer of the line given as an argument"
+    { cat printed; printf '\r\n\n'; cat printed; } >twice
+    standardInput=twice checker explain $arguments
+    expect "explain $arguments of one line twice" 0 ''
+    { cat "$work/one-answer"; echo; cat "$work/one-answer"; } | cmp -s - "$work/out" ||
+        fail "explain $arguments of one line twice: not both answers, one empty line apart"
+    printf 'Segmentation fault\n' >>twice
+    standardInput=twice checker explain $arguments
+    expect "explain $arguments of an error line and another" 1 '^program: +chains$'
+    # A run that ended well prints nothing.
+    standardInput=/dev/null checker explain $arguments
+    expect "explain $arguments of nothing" 1 ''
+    grep -q "^batchprograms explain: no error line on standard input\$" "$work/err" ||
+        fail "explain $arguments of nothing: said $(cat "$work/err")"
+done
+rm -r explained printed twice
+# From a terminal, explain with no argument is a usage error, not a wait for
+# a line.
+if [ ${#launcher[@]} = 0 ] && command -v script >/dev/null; then
+    script -qec "$(printf '%q' "$bin/batchprograms$suffix") explain" /dev/null >"$work/out.raw" </dev/null
+    code=$?
+    [ "$code" = 2 ] || fail "explain from a terminal: exit status $code, expected 2"
+    grep -q 'no error line given' "$work/out.raw" || fail "explain from a terminal: said $(cat "$work/out.raw")"
+fi
 
 # Every check of this version in the list, one a line of four columns.
 checker explain --list
