@@ -11,6 +11,7 @@
 #include <iterator>
 #include <poll.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -660,6 +661,12 @@ bool WriteReport(std::intptr_t report, const std::string& line, std::string& why
 bool ErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) == 1;
+}
+
+int ErrorColumns()
+{
+    struct winsize size = {};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 #include "batchprograms/host/HostPosixFiles.inc"
