@@ -597,36 +597,6 @@ long ReadList(char* buffer, std::size_t size, std::string& why)
     }
 }
 
-bool ReadReport(const std::string& name, std::string& text, bool& missing, std::string& why)
-{
-    text.clear();
-    const int report = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    missing = report < 0 && errno == ENOENT;
-    if (report < 0)
-    {
-        why = std::strerror(errno);
-        return missing;
-    }
-    char block[65536];
-    ssize_t taken = 0;
-    while ((taken = read(report, block, sizeof block)) != 0)
-    {
-        if (taken < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (taken < 0)
-        {
-            why = std::strerror(errno);
-            close(report);
-            return false;
-        }
-        text.append(block, static_cast<std::size_t>(taken));
-    }
-    close(report);
-    return true;
-}
-
 std::intptr_t OpenReport(const std::string& name, bool append, std::string& why)
 {
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (append ? 0 : O_TRUNC);

@@ -91,33 +91,6 @@ long ReadList(char*, std::size_t, std::string& why)
     return -1;
 }
 
-// batchprograms report reads reports here too.
-bool ReadReport(const std::string& name, std::string& text, bool& missing, std::string& why)
-{
-    text.clear();
-    const int report = open(name.c_str(), O_RDONLY);
-    missing = report < 0 && errno == ENOENT;
-    if (report < 0)
-    {
-        why = std::strerror(errno);
-        return missing;
-    }
-    char block[65536];
-    ssize_t taken = 0;
-    while ((taken = read(report, block, sizeof block)) > 0)
-    {
-        text.append(block, static_cast<std::size_t>(taken));
-    }
-    const int error = errno;
-    close(report);
-    if (taken < 0)
-    {
-        why = std::strerror(error);
-        return false;
-    }
-    return true;
-}
-
 std::intptr_t OpenReport(const std::string&, bool, std::string& why)
 {
     why = "no report is written here";
