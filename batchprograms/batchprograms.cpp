@@ -1,5 +1,6 @@
 #include "batchprograms/shared/Command.h"
 #include "batchprograms/shared/Diagnostics.h"
+#include "common/CommandLine.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,7 @@ std::string Usage()
         usage += usage.empty() ? "usage: " : "       ";
         usage += command->usage;
     }
-    return usage + "       batchprograms COMMAND --help\n"
+    return usage + "       batchprograms COMMAND -h | --help | -V | --version\n"
                    "       batchprograms -h | --help | -V | --version\n";
 }
 
@@ -27,7 +28,7 @@ const char help[] =
     "\n"
     "Options:\n"
     "  -h, --help     print this help and exit\n"
-    "  -V, --version  print the version and exit\n"
+    "  -V, --version  print the version and exit, after a command too\n"
     "\n"
     "Exit status:\n"
     "  0  nothing reported but notes, or the line explained\n"
@@ -37,6 +38,14 @@ const char help[] =
     "\n"
     "See batchprograms COMMAND --help, and man batchprograms.\n";
 
+// The tool's version, and every command's.
+int Version()
+{
+    std::fputs("batchprograms (batchprograms) " BATCHPROGRAMS_VERSION "\n" BATCHPROGRAMS_LICENCE_LINES,
+               stdout);
+    return 0;
+}
+
 int ToolUsageError(const std::string& why)
 {
     return UsageError("", why, Usage().c_str());
@@ -44,16 +53,20 @@ int ToolUsageError(const std::string& why)
 
 } // namespace
 
-// Checks input files against a program's reading and explains run-time
-// error lines.
+// Checks input files against a program's reading, runs a program in many
+// folders, joins their reports, draws a run and explains run-time error
+// lines.
 int main(int argc, char** argv)
 {
     if (argc == 2 && IsOption(argv[1], "-h", "--help"))
     {
         std::fputs(Usage().c_str(), stdout);
-        std::fputs("Checks the input files of the batch programs before a run and explains their error lines "
-                   "after one.\n\nCommands:\n",
-                   stdout);
+        std::fputs(
+            "Checks the input files of the batch programs before a run, runs a program in many folders, "
+            "joins\n"
+            "the reports of runs, draws a run's picture and explains the error lines of a "
+            "run.\n\nCommands:\n",
+            stdout);
         for (const Command* command : commands)
         {
             std::printf("  %-8s %s\n", command->name, command->summary);
@@ -63,10 +76,7 @@ int main(int argc, char** argv)
     }
     if (argc == 2 && IsOption(argv[1], "-V", "--version"))
     {
-        std::fputs("batchprograms (batchprograms) " BATCHPROGRAMS_VERSION "\n"
-                   "Licensed under the MIT licence.\n",
-                   stdout);
-        return 0;
+        return Version();
     }
     if (argc < 2)
     {
@@ -82,6 +92,10 @@ int main(int argc, char** argv)
         {
             std::fputs(command->help().c_str(), stdout);
             return 0;
+        }
+        if (argc == 3 && IsOption(argv[2], "-V", "--version"))
+        {
+            return Version();
         }
         return command->run(argc - 2, argv + 2);
     }

@@ -72,8 +72,7 @@ void WriteVersion(const ProgramUsage& usage)
     Write(usage.name);
     Write(" (batchprograms) " BATCHPROGRAMS_VERSION);
     Write(LineEnd);
-    WriteLines("Copyright (c) 2026 the batchprograms contributors.\n"
-               "Free software under the MIT licence, with no warranty; see its LICENSE file.\n");
+    WriteLines(BATCHPROGRAMS_LICENCE_LINES);
 }
 
 // Whether an argument is one of the two spellings of an option.

@@ -3,6 +3,12 @@
 // and ends before it touches a file. Any other arguments are ignored.
 #pragma once
 
+// The lines that follow the first line of every version text, the six
+// programs' and batchprograms', each ending with a line feed.
+#define BATCHPROGRAMS_LICENCE_LINES                                                                          \
+    "Copyright (c) 2026 the batchprograms contributors.\n"                                                   \
+    "Free software under the MIT licence, with no warranty; see its LICENSE file.\n"
+
 // What one program says of itself, given by a file beside the program.
 struct ProgramUsage
 {

@@ -10,7 +10,7 @@
 namespace
 {
 
-#define CHECK_USAGE "batchprograms check PROGRAM [FOLDER...]\n"
+#define CHECK_USAGE "batchprograms check PROGRAM [--] [FOLDER...]\n"
 
 std::string CheckHelp()
 {
@@ -25,7 +25,9 @@ std::string CheckHelp()
            "lets it run on something other than what the file plainly says; a note changes nothing in its\n"
            "result. PROGRAM is " +
            ProgramNames("or") +
-           ". Writes no file.\n" HELP_OPTION_ALONE "  0  nothing reported for any folder, or only notes\n"
+           ". Writes no file.\n"
+           "A FOLDER that starts with a dash follows --.\n" HELP_OPTION_ALONE
+           "  0  nothing reported for any folder, or only notes\n"
            "  1  an error or a warning reported for a folder\n"
            "  2  a usage error\n";
 }
@@ -33,6 +35,11 @@ std::string CheckHelp()
 int RunCheck(int count, char** arguments)
 {
     Program program = Program::Chains;
+    if (count >= 1 && IsUnknownOption(arguments[0]))
+    {
+        return UsageError("check", "unknown option '" + std::string(arguments[0]) + "'",
+                          "usage: " CHECK_USAGE);
+    }
     if (count < 1 || !ProgramNamed(arguments[0], program))
     {
         return UsageError("check",
@@ -51,11 +58,25 @@ int RunCheck(int count, char** arguments)
                                                   [](const Finding& finding)
                                                   { return finding.weight != Weight::Note; }));
     };
-    if (count == 1)
+    // A folder whose name starts with a dash follows --.
+    int first = 1;
+    if (first < count && std::string(arguments[first]) == "--")
+    {
+        ++first;
+    }
+    for (int index = first; index < count; ++index)
+    {
+        if (first == 1 && IsUnknownOption(arguments[index]))
+        {
+            return UsageError("check", "unknown option '" + std::string(arguments[index]) + "'",
+                              "usage: " CHECK_USAGE);
+        }
+    }
+    if (first == count)
     {
         check("");
     }
-    for (int index = 1; index < count; ++index)
+    for (int index = first; index < count; ++index)
     {
         check(CheckedFolder(arguments[index]));
     }

@@ -155,6 +155,17 @@ bool WriteReport(std::intptr_t report, const std::string& line, std::string& why
 // True when standard error is a terminal.
 bool ErrorIsTerminal();
 
+// The width of the terminal that standard error is, in characters; 0 when it
+// is none or does not say.
+int ErrorColumns();
+
+// True when standard input is a terminal, where no line is waiting to be
+// read.
+bool InputIsTerminal();
+
+// Reads standard input to its end into text; false, with why, on a failure.
+bool ReadStandardInput(std::string& text, std::string& why);
+
 // Whether the character separates the folders of a path: '/' alone, and on
 // Windows '\' too.
 bool IsSeparator(char character);

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <poll.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -108,8 +109,10 @@ std::string WhyNotEntered(const std::string& folder)
     return "";
 }
 
-// The child shares the parent's memory until it execs, so it leaves the
-// failure's number in error. posix_spawn cannot do what the child does
+// The child says why it failed before its exec on a pipe that the exec
+// closes, so that the exit 127 that follows is never taken for the program's
+// own: a child that shares the parent's memory could leave the number there,
+// but qemu's user mode makes vfork a fork. posix_spawn cannot do what the child does
 // before its exec here: drop a stop signal that reached it while it was
 // still in batchprograms' group, and die with batchprograms.
 pid_t Spawn(const std::string& program, const std::string& folder, int output, int& error)
@@ -118,7 +121,18 @@ pid_t Spawn(const std::string& program, const std::string& folder, int output, i
     // Opened here: a first open in the child would leave the parent without it.
     const int emptyInput = EmptyInput();
     const pid_t parent = getpid();
-    volatile int childError = 0;
+    int failure[2];
+    if (pipe2(failure, O_CLOEXEC) != 0)
+    {
+        error = errno;
+        return -1;
+    }
+    const auto fail = [&failure](int number)
+    {
+        // Nothing but the number: the child of a vfork may not return.
+        [[maybe_unused]] const ssize_t sent = write(failure[1], &number, sizeof number);
+        _exit(127);
+    };
     const pid_t child = vfork();
     if (child == 0)
     {
@@ -137,8 +151,7 @@ pid_t Spawn(const std::string& program, const std::string& folder, int output, i
         // went before the request took hold has left this child to init.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
         {
-            childError = ESRCH;
-            _exit(127);
+            fail(ESRCH);
         }
 #else
         (void)parent;
@@ -146,15 +159,25 @@ pid_t Spawn(const std::string& program, const std::string& folder, int output, i
         if (dup2(emptyInput, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
             chdir(folder.c_str()) != 0)
         {
-            childError = errno;
-            _exit(127);
+            fail(errno);
         }
         sigprocmask(SIG_SETMASK, &startMask, nullptr);
         execve(program.c_str(), arguments, environ);
-        childError = errno;
-        _exit(127);
+        fail(errno);
     }
-    error = child < 0 ? errno : childError;
+    error = child < 0 ? errno : 0;
+    close(failure[1]);
+    // The end of the pipe without a number: the exec took place.
+    int number = 0;
+    ssize_t taken = 0;
+    while (child > 0 && (taken = read(failure[0], &number, sizeof number)) < 0 && errno == EINTR)
+    {
+    }
+    close(failure[0]);
+    if (taken == static_cast<ssize_t>(sizeof number))
+    {
+        error = number;
+    }
     if (child > 0 && error != 0)
     {
         waitpid(child, nullptr, 0);
@@ -358,8 +381,9 @@ int RunsDescriptorsAllow(int checkers)
         open += fcntl(descriptor, F_GETFD) != -1 ? 1 : 0;
     }
     // A run keeps the reading end of its output's pipe; starting one takes
-    // its writing end too for a moment; a checker keeps its socket.
-    return std::max(0, most - open - 1 - checkers);
+    // its writing end and the two ends of the pipe that says why a start
+    // failed too for a moment; a checker keeps its socket.
+    return std::max(0, most - open - 3 - checkers);
 }
 
 bool IdentifyFolder(const std::string& folder, FolderKey& key, std::string& why)
@@ -607,6 +631,12 @@ bool WriteReport(std::intptr_t report, const std::string& line, std::string& why
 bool ErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) == 1;
+}
+
+int ErrorColumns()
+{
+    struct winsize size = {};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 #include "batchprograms/host/HostPosixFiles.inc"

@@ -108,6 +108,11 @@ bool ErrorIsTerminal()
     return false;
 }
 
+int ErrorColumns()
+{
+    return 0;
+}
+
 #include "batchprograms/host/HostPosixFiles.inc"
 
 // Only what stat tells is known: the runtime's grants decide the rest.

@@ -471,6 +471,37 @@ bool ErrorIsTerminal()
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+int ErrorColumns()
+{
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &screen))
+    {
+        return 0;
+    }
+    return screen.srWindow.Right - screen.srWindow.Left + 1;
+}
+
+bool InputIsTerminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+bool ReadStandardInput(std::string& text, std::string& why)
+{
+    text.clear();
+    char block[65536];
+    for (;;)
+    {
+        const long taken = ReadList(block, sizeof block, why);
+        if (taken <= 0)
+        {
+            return taken == 0;
+        }
+        text.append(block, static_cast<std::size_t>(taken));
+    }
+}
+
 bool IsSeparator(char character)
 {
     return character == '/' || character == '\\';

@@ -25,6 +25,7 @@ std::string ReportHelp()
            "  --failed       print instead each folder not ok, then each not run, one a line\n"
            "  -0             LIST is NUL-separated, and --failed ends each folder with NUL\n"
            "  -h, --help     print this help and exit\n"
+           "  -V, --version  print the version and exit\n"
            "\n"
            "Exit status:\n"
            "  0  every folder ok\n"

@@ -1,4 +1,5 @@
 #include "batchprograms/run/Run.h"
+#include "batchprograms/run/Progress.h"
 
 #include "batchprograms/check/Check.h"
 #include "batchprograms/explain/Explain.h"
@@ -1003,33 +1004,48 @@ class Runner
             return;
         }
         lastDrawn = now;
+        // Read at each draw: the terminal may be resized in the run.
+        const std::size_t columns = static_cast<std::size_t>(ErrorColumns());
+        if (last && drawnLength > 0 && StopRequested() != 0)
+        {
+            // The line stays, with the terminal's ^C after it, and the summary
+            // starts on a line of its own.
+            std::fputs("\n", stderr);
+            std::fflush(stderr);
+            drawnLength = 0;
+            return;
+        }
         std::string text;
         if (!last)
         {
-            const long done = tally.ok + tally.failed + tally.held;
-            const double seconds = std::chrono::duration<double>(now - started).count();
-            const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-            const long named = list.Total();
-            const long total =
-                named < 0 ? -1 : named - tally.namedAgain - std::max(tally.doneBefore, doneNamed);
-            char line[256];
-            int length = total < 0 ? std::snprintf(line, sizeof line, "%ld done", done)
-                                   : std::snprintf(line, sizeof line, "%ld of %ld done", done, total);
-            length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length),
-                                    ", %ld failed, %ld held, %.0f a second", tally.failed, tally.held, rate);
-            if (total >= 0 && rate > 0)
-            {
-                std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), ", %.0f s left",
-                              static_cast<double>(total - done) / rate + 0.5);
-            }
-            text = line;
+            text = ProgressText({Done(), Total(), tally.failed, tally.held,
+                                 std::chrono::duration<double>(now - started).count()},
+                                columns);
         }
-        // Blanks over what the last line left, since a terminal keeps it.
+        // Blanks over what the last line left, since a terminal keeps it, but
+        // never past the terminal's last column.
         const std::size_t shown = text.size();
-        text.resize(std::max(shown, drawnLength), ' ');
+        std::size_t blanked = std::max(shown, drawnLength);
+        if (columns > 0)
+        {
+            blanked = std::max(shown, std::min(blanked, columns - 1));
+        }
+        text.resize(blanked, ' ');
         std::fprintf(stderr, "\r%s%s", text.c_str(), last ? "\r" : "");
         std::fflush(stderr);
         drawnLength = shown;
+    }
+
+    long Done() const
+    {
+        return tally.ok + tally.failed + tally.held;
+    }
+
+    // The folders to run, those before left out; -1 while the list is read.
+    long Total() const
+    {
+        const long named = list.Total();
+        return named < 0 ? -1 : named - tally.namedAgain - std::max(tally.doneBefore, doneNamed);
     }
 
     // Blanks the progress line, so that a message takes its place.
@@ -1057,6 +1073,10 @@ class Runner
         if (tally.namedAgain > 0)
         {
             notes.push_back(std::to_string(tally.namedAgain) + " named more than once, run once");
+        }
+        if (StopRequested() != 0 && Total() > Done())
+        {
+            notes.push_back(std::to_string(Total() - Done()) + " not started: stopped before their run");
         }
         PrintTally(stderr, head, tally, notes);
         if (StopAsked() == StopRunning)

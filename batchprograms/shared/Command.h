@@ -21,12 +21,13 @@ struct Command
     int (*run)(int count, char** arguments);
 };
 
-// The tail of the help of a command whose only option is --help, up to its
-// exit statuses.
+// The tail of the help of a command whose only options are --help and
+// --version, up to its exit statuses.
 #define HELP_OPTION_ALONE                                                                                    \
     "\n"                                                                                                     \
     "Options:\n"                                                                                             \
-    "  -h, --help  print this help and exit\n"                                                               \
+    "  -h, --help     print this help and exit\n"                                                            \
+    "  -V, --version  print the version and exit\n"                                                          \
     "\n"                                                                                                     \
     "Exit status:\n"
 
@@ -41,4 +42,12 @@ extern const Command reportCommand;
 inline bool IsOption(const char* argument, const char* shortName, const char* longName)
 {
     return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+}
+
+// Whether the argument is an option that the command does not know: it starts
+// with a dash and is not a lone one, which names a file or standard input.
+// Every command refuses one, and takes what follows -- as no option.
+inline bool IsUnknownOption(const char* argument)
+{
+    return argument[0] == '-' && argument[1] != '\0';
 }

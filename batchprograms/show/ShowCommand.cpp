@@ -9,7 +9,7 @@
 namespace
 {
 
-#define SHOW_USAGE "batchprograms show PROGRAM [FOLDER]\n"
+#define SHOW_USAGE "batchprograms show PROGRAM [[--] FOLDER]\n"
 
 std::string ShowHelp()
 {
@@ -20,13 +20,29 @@ std::string ShowHelp()
            "output.txt of its run; without output.txt it draws the input alone and says so on standard\n"
            "error. PROGRAM is " +
            ProgramNames("or", true) +
-           ". Writes no file.\n" HELP_OPTION_ALONE "  0  the picture written\n"
+           ". Writes no file.\n"
+           "A FOLDER that starts with a dash follows --.\n" HELP_OPTION_ALONE "  0  the picture written\n"
            "  1  input.txt cannot be opened or read\n"
            "  2  a usage error\n";
 }
 
 int RunShow(int count, char** arguments)
 {
+    // A folder whose name starts with a dash follows --.
+    const bool optionsEnded = count == 3 && std::string(arguments[1]) == "--";
+    for (int index = 0; index < (optionsEnded ? 1 : count); ++index)
+    {
+        if (IsUnknownOption(arguments[index]))
+        {
+            return UsageError("show", "unknown option '" + std::string(arguments[index]) + "'",
+                              "usage: " SHOW_USAGE);
+        }
+    }
+    if (optionsEnded)
+    {
+        count = 2;
+        arguments[1] = arguments[2];
+    }
     Program program = Program::Chains;
     if (count < 1 || count > 2 || !ProgramNamed(arguments[0], program))
     {

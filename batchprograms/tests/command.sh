@@ -23,7 +23,7 @@ fail() {
 # Runs the checker with the given arguments from the current folder; its
 # output without CR lands in $work/out and $work/err, the status in code.
 checker() {
-    "${launcher[@]}" "$bin/batchprograms$suffix" "$@" >"$work/out.raw" 2>"$work/err.raw" </dev/null
+    "${launcher[@]}" "$bin/batchprograms$suffix" "$@" >"$work/out.raw" 2>"$work/err.raw" <"${standardInput:-/dev/null}"
     code=$?
     tr -d '\r' <"$work/out.raw" >"$work/out"
     tr -d '\r' <"$work/err.raw" >"$work/err"
@@ -42,6 +42,13 @@ cd "$work"
 checker --version
 expect --version 0 "^batchprograms \\(batchprograms\\) $version\$"
 grep -q 'MIT licence' "$work/out" || fail "--version names no MIT licence"
+# One licence text: the lines after the first are each program's.
+tail -n +2 "$work/out" >"$work/licence"
+for program in chains rects axisrects toroman fromroman members; do
+    "${launcher[@]}" "$bin/$program$suffix" --version </dev/null | tr -d '\r' | tail -n +2 >"$work/program-licence"
+    cmp -s "$work/licence" "$work/program-licence" ||
+        fail "--version: the licence lines differ from $program's: $(tr '\n' '|' <"$work/program-licence")"
+done
 # Each help: the usage line, a one-line summary, options and exit status.
 while IFS='|' read -r what arguments first; do
     read -ra words <<<"$arguments"
@@ -52,7 +59,7 @@ while IFS='|' read -r what arguments first; do
 done <<'CASES'
 --help|--help|^usage: batchprograms check PROGRAM
 -h|-h|^usage: batchprograms check PROGRAM
-check --help|check --help|^usage: batchprograms check PROGRAM \[FOLDER\.\.\.\]$
+check --help|check --help|^usage: batchprograms check PROGRAM \[--\] \[FOLDER\.\.\.\]$
 explain -h|explain -h|^usage: batchprograms explain .Runtime error NNN at SSSS:OOOO\..$
 CASES
 checker -V
@@ -101,10 +108,50 @@ no arguments|
 an unknown command|list chains
 check without a program|check
 check of no program|check roman .
-explain without a line|explain
 explain with an unknown option|explain --lines
 explain --list with more|explain --list chains
+an unknown option before check's program|check --nope rects
+an unknown option among check's folders|check rects . --nope
+an unknown option of show|show rects --nope
+an unknown option of run|run chains --nope .
+an unknown option of report|report --nope report.json
 CASES
+# Each unknown option is named as one.
+for arguments in "check rects --nope ." "show rects --nope" "run chains --nope ." "report --nope r" "explain --nope"; do
+    read -ra words <<<"$arguments"
+    checker "${words[@]}"
+    grep -q "^batchprograms ${words[0]}: unknown option '--nope'\$" "$work/err" ||
+        fail "$arguments: '--nope' not named an unknown option: $(head -n 1 "$work/err")"
+done
+
+# Every command answers -V and --version as the one argument after it, as
+# the tool does; the tool's help names every command.
+checker --version
+cp "$work/out" "$work/tool-version"
+for command in check explain show run report; do
+    for option in -V --version; do
+        checker $command $option
+        [ "$code" = 0 ] || fail "$command $option: exit status $code, expected 0"
+        cmp -s "$work/out" "$work/tool-version" || fail "$command $option: not the tool's version: $(head -n 1 "$work/out")"
+    done
+done
+checker --help
+for command in check explain show run report; do
+    grep -Eq "^  $command +[a-z]" "$work/out" || fail "--help: no line for the command $command"
+    grep -Eq "^(usage:|      ) batchprograms $command " "$work/out" || fail "--help: no usage of $command"
+done
+
+# -- ends the options: a folder may start with a dash.
+mkdir -- -dashed
+printf '1994\r\n' >-dashed/input.txt
+checker check toroman -- -dashed
+expect "check of a folder after --" 0 ''
+[ -s "$work/out" ] && fail "check of a folder after --: prints $(cat "$work/out")"
+mkdir -- -points
+printf '1\r\n0 0\r\n' >-points/input.txt
+checker show rects -- -points
+expect "show of a folder after --" 0 '<svg'
+rm -r -- -dashed -points
 
 # Folders: a clean one, one with LF line ends, one that does not exist and
 # one under a path longer than the layer keeps; each is reported on its own.
@@ -491,6 +538,43 @@ checker explain 'Runtime error 101 at C943:0029.'
 # Unquoted, as several arguments.
 checker explain Runtime error 106 at 0B8F:0021.
 expect "an unquoted line" 0 '^check: +members/members.cpp, line 33 \(0B8F:0021\)$'
+
+# explain takes its lines from standard input, with - or with no argument
+# when standard input is no terminal: each line that is not empty, answered
+# apart, as a program prints its error line.
+mkdir explained
+printf 'x\r\n' >explained/input.txt
+(cd explained && "${launcher[@]}" "$bin/chains$suffix" >../printed </dev/null)
+line=$(tr -d '\r\n' <printed)
+checker explain "$line"
+cp "$work/out" "$work/one-answer"
+for arguments in "" "-"; do
+    standardInput=printed checker explain $arguments
+    expect "chains | explain $arguments" 0 '^program: +chains$'
+    cmp -s "$work/out" "$work/one-answer" || fail "chains | explain $arguments: not the answer of the line given as an argument"
+    { cat printed; printf '\r\n\n'; cat printed; } >twice
+    standardInput=twice checker explain $arguments
+    expect "explain $arguments of one line twice" 0 ''
+    { cat "$work/one-answer"; echo; cat "$work/one-answer"; } | cmp -s - "$work/out" ||
+        fail "explain $arguments of one line twice: not both answers, one empty line apart"
+    printf 'Segmentation fault\n' >>twice
+    standardInput=twice checker explain $arguments
+    expect "explain $arguments of an error line and another" 1 '^program: +chains$'
+    # A run that ended well prints nothing.
+    standardInput=/dev/null checker explain $arguments
+    expect "explain $arguments of nothing" 1 ''
+    grep -q "^batchprograms explain: no error line on standard input\$" "$work/err" ||
+        fail "explain $arguments of nothing: said $(cat "$work/err")"
+done
+rm -r explained printed twice
+# From a terminal, explain with no argument is a usage error, not a wait for
+# a line.
+if [ ${#launcher[@]} = 0 ] && command -v script >/dev/null; then
+    script -qec "$(printf '%q' "$bin/batchprograms$suffix") explain" /dev/null >"$work/out.raw" </dev/null
+    code=$?
+    [ "$code" = 2 ] || fail "explain from a terminal: exit status $code, expected 2"
+    grep -q 'no error line given' "$work/out.raw" || fail "explain from a terminal: said $(cat "$work/out.raw")"
+fi
 
 # Every check of this version in the list, one a line of four columns.
 checker explain --list

@@ -302,6 +302,12 @@ if [ ${#launcher[@]} = 0 ]; then
     command=$(printf '%q ' "$bin/batchprograms" run toroman one two)
     script -qec "$command" /dev/null >terminal
     grep -q ' of 2 done, 0 failed, 0 held' terminal || fail "progress: no progress line on a terminal: $(cat -v terminal)"
+    # Cut to the terminal's width, each redraw stays on its line: no part
+    # between line ends and carriage returns fills the 40 columns.
+    script -qec "stty cols 40; exec $command" /dev/null >terminal
+    grep -q ' of 2 done, 0 failed' terminal || fail "progress in 40 columns: no progress line: $(cat -v terminal)"
+    tr '\r' '\n' <terminal | grep ' done, ' | grep -q '.\{40\}' &&
+        fail "progress in 40 columns: a line that wraps: $(tr '\r' '\n' <terminal | grep ' done, ' | grep '.\{40\}' | head -n 1)"
     script -qec "$command --no-progress" /dev/null >terminal
     grep -q ' done, ' terminal && fail "progress: a progress line with --no-progress"
     run toroman one two
@@ -404,9 +410,9 @@ while IFS='|' read -r what signal ignored expected; do
     here=$(pwd)
     set -m
     if [ -n "$ignored" ]; then
-        bash -c 'trap "" INT; exec "$@"' bash "$bin/batchprograms" run toroman -j 1 --report report.jsonl "${names[@]}" 2>err.raw &
+        bash -c 'trap "" INT; exec "$@"' bash "$bin/batchprograms" run toroman -j 1 --progress --report report.jsonl "${names[@]}" 2>err.raw &
     else
-        "${launcher[@]}" "$bin/batchprograms$suffix" run toroman -j 1 --report report.jsonl "${names[@]}" 2>err.raw &
+        "${launcher[@]}" "$bin/batchprograms$suffix" run toroman -j 1 --progress --report report.jsonl "${names[@]}" 2>err.raw &
     fi
     pid=$!
     if wait_for "$what: held3's run to open its input.txt" opened held3; then
@@ -438,6 +444,12 @@ while IFS='|' read -r what signal ignored expected; do
         continue
     fi
     grep -q '^stopped: ' err || fail "$what: the summary does not say it stopped: $(cat err)"
+    # The summary starts a line of its own after the progress line, which
+    # keeps the terminal's ^C, and counts the folders that never started.
+    grep -q '^batchprograms run: [0-9]* ok' err || fail "$what: the summary does not start a line: $(cat -v err.raw)"
+    unstarted=$((${#names[@]} - $(wc -l <report.jsonl)))
+    grep -q "^  $unstarted not started: stopped before their run\$" err ||
+        fail "$what: the summary does not say that $unstarted folders did not start: $(cat err)"
     # The run that a termination request ended.
     ended_run=
     if [ "$signal" = TERM ]; then
