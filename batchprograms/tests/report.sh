@@ -9,6 +9,7 @@
 # errors. Under a launcher (Wine) the cases that need POSIX names or a
 # program that is a script are left out.
 set -u
+source "$(dirname "$0")/folders.sh"
 bin=$(cd "$1" && pwd)
 suffix=$2
 shift 2
@@ -24,18 +25,6 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
 
-# Makes each named folder with a toroman input: a good one unless named
-# bad*, which gets a token that is no number.
-folders() {
-    local folder
-    for folder in "$@"; do
-        mkdir -p "$folder"
-        case ${folder##*/} in
-        bad*) printf 'x\r\n' >"$folder/input.txt" ;;
-        *) printf '1994\r\n' >"$folder/input.txt" ;;
-        esac
-    done
-}
 
 # The folders of a report, one a line, sorted (names here hold no newline).
 folders_of() {

@@ -10,6 +10,7 @@
 # through a pipe of CreatePipe, or - elsewhere. Under a launcher (Wine) the
 # cases that need POSIX names, signals or a terminal are left out.
 set -u
+source "$(dirname "$0")/folders.sh"
 bin=$(cd "$1" && pwd)
 suffix=$2
 pipe_list=$3
@@ -85,18 +86,6 @@ fresh() {
     cd "$folder" || exit 1
 }
 
-# Makes each named folder with a toroman input: a good one unless named
-# bad*, which gets a token that is no number.
-folders() {
-    local folder
-    for folder in "$@"; do
-        mkdir -p "$folder"
-        case ${folder##*/} in
-        bad*) printf 'x\r\n' >"$folder/input.txt" ;;
-        *) printf '1994\r\n' >"$folder/input.txt" ;;
-        esac
-    done
-}
 
 # Runs batchprograms run with the given arguments; standard input from the
 # file $input (empty when unset); its standard error without CR lands in err,
